@@ -1,0 +1,100 @@
+// KArray<T>: the growable array behind every list of Lintrel.
+//
+// Two words (items, count); the capacity is never stored: the storage always holds
+// cap(count) = count rounded up to a multiple of 16 elements, and none at all when the
+// count is 0. Elements are moved bitwise on resize and shift. An added element is
+// value-initialised (empty strings, null pointers, zero numbers); a removed element is
+// destroyed (its strings released; pointers are not freed: owners free nodes first).
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+template <typename T>
+class KArray {
+public:
+    T* items = nullptr;
+    int count = 0;
+
+    KArray() = default;
+    KArray(const KArray&) = delete;
+    KArray& operator=(const KArray&) = delete;
+    KArray(KArray&& o) noexcept : items(o.items), count(o.count) {
+        o.items = nullptr;
+        o.count = 0;
+    }
+    ~KArray() { Clear(); }
+
+    static constexpr int Cap(int c) { return (c + 15) & ~15; }
+
+    // Grows by one prepared element; returns its index.
+    int Add() {
+        Grow(1);
+        return count - 1;
+    }
+
+    // Appends n (>= 1) prepared elements.
+    void Grow(int n) {
+        Resize(count, count + n);
+        for (int i = count; i < count + n; ++i) new (&items[i]) T();
+        count += n;
+    }
+
+    // Releases the last n (1..count) elements, the last one first, then drops them.
+    void Shrink(int n) {
+        for (int i = count - 1; i >= count - n; --i) items[i].~T();
+        Resize(count, count - n);
+        count -= n;
+    }
+
+    void Clear() {
+        if (count > 0) Shrink(count);
+    }
+
+    // Makes room for one element at i (0..count); the slot is written by the caller.
+    int InsertAt(int i) {
+        static_assert(std::is_trivially_copyable_v<T>, "InsertAt is for pointer arrays");
+        Resize(count, count + 1);
+        std::memmove(static_cast<void*>(items + i + 1), static_cast<void*>(items + i),
+                     sizeof(T) * static_cast<size_t>(count - i));
+        ++count;
+        return i;
+    }
+
+    // Removes the slot at i (0..count-1) without releasing what it held.
+    void RemoveAt(int i) {
+        static_assert(std::is_trivially_copyable_v<T>, "RemoveAt is for pointer arrays");
+        std::memmove(static_cast<void*>(items + i), static_cast<void*>(items + i + 1),
+                     sizeof(T) * static_cast<size_t>(count - i - 1));
+        Resize(count, count - 1);
+        --count;
+    }
+
+    T& operator[](int i) { return items[i]; }
+    const T& operator[](int i) const { return items[i]; }
+    T& Last() { return items[count - 1]; }
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+
+private:
+    void Resize(int oldCount, int newCount) {
+        int oldCap = Cap(oldCount), newCap = Cap(newCount);
+        if (oldCap == newCap) return;
+        if (newCap == 0) {
+            std::free(static_cast<void*>(items));
+            items = nullptr;
+            return;
+        }
+        void* p = std::realloc(static_cast<void*>(items), sizeof(T) * static_cast<size_t>(newCap));
+        if (!p) {
+            std::fputs("lintrel: out of memory\n", stderr);
+            std::abort();
+        }
+        items = static_cast<T*>(p);
+    }
+};

@@ -1,0 +1,121 @@
+// KString: the one string type of Lintrel.
+//
+// An 8-bit, NUL-terminated byte string held through a handle of one pointer. The null
+// handle is the empty string; copies share one heap block (reference counted, not
+// thread-safe) and every change first makes the block exclusive (copy-on-write). The
+// block caches the length, computed lazily. Blocks come in whole 16-byte units from the
+// block layer below, which counts the bytes and blocks it hands out.
+#pragma once
+
+#include <cstdint>
+
+// ---- Block layer: whole 16-byte units of the general heap, with two counters. ----
+
+// Bytes held in blocks and the number of live blocks; read by tests.
+extern int32_t BlockBytes;
+extern int32_t BlockCount;
+
+// Storage of units x 16 bytes; counts one block.
+void* BlockAlloc(int units);
+// Frees a block of the given unit count; a null block does nothing.
+void BlockFree(void* block, int units);
+// Resizes a block, keeping its contents up to the smaller size; a null block is allocated.
+void* BlockRealloc(void* block, int oldUnits, int newUnits);
+
+// Header of a string block; the characters follow it directly, `capacity` bytes of them.
+struct KStringBlock {
+    int32_t refs;      // handles sharing the block
+    int32_t capacity;  // bytes for the characters, terminator included: 16k+4
+    int32_t length;    // cached length, -1 while not computed
+
+    char* Chars() { return reinterpret_cast<char*>(this + 1); }
+};
+static_assert(sizeof(KStringBlock) == 12, "the header fills the first 12 bytes of a unit");
+
+class KString {
+public:
+    // Smallest capacity of the form 16k+4 that holds n bytes (terminator included).
+    static int CapacityFor(int n);
+    // The largest length a string may have; longer results are refused (see Repeat).
+    static constexpr int kMaxLength = 0x3FFFFFF0;
+
+    KString() = default;
+    KString(const char* s);  // NOLINT: implicit on purpose, C strings convert freely
+    KString(const char* s, int n);  // the first n bytes of s (n <= 0: empty)
+    KString(const KString& o);
+    KString(KString&& o) noexcept : block(o.block) { o.block = nullptr; }
+    ~KString() { Release(); }
+
+    KString& operator=(const KString& o) {
+        Assign(o);
+        return *this;
+    }
+    KString& operator=(KString&& o) noexcept;
+    KString& operator=(const char* s) {
+        Assign(s);
+        return *this;
+    }
+
+    void Release();
+    void Assign(const KString& o);
+    void Assign(const char* s);
+
+    int Length() const;
+    const char* CStr() const;
+    char CharAt(int pos) const;
+    bool IsEmpty() const { return Length() == 0; }
+
+    // -1, 0 or +1, bytes compared as unsigned; null handle and null s count as "".
+    int Compare(const char* s) const;
+    bool Equals(const KString& o) const;
+    bool Less(const KString& b) const { return Compare(b.CStr()) < 0; }
+    bool LessOrEqual(const KString& b) const { return Compare(b.CStr()) <= 0; }
+    bool GreaterOrEqual(const KString& b) const { return Compare(b.CStr()) >= 0; }
+
+    // Position of needle at or after start (start >= 0), or -1.
+    int Find(const char* needle, int start) const;
+    // Last position among pos-1 down to 0 holding c, or -1.
+    int FindLastBefore(char c, int pos) const;
+    int FindLast(char c) const { return FindLastBefore(c, Length()); }
+
+    KString Mid(int start, int count) const;
+    KString MidFrom(int start) const;
+    static KString Concat(const KString& a, const char* s);
+    static KString Concat(const KString& a, const KString& b);
+    static KString Concat(const char* s, const KString& b);
+    KString Upper() const;
+    KString Lower() const;
+    // n copies; a result longer than kMaxLength is refused and gives the empty string.
+    KString Repeat(int n) const;
+
+    // printf-style, at most 4095 characters (longer output is cut).
+    static KString Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+    void SetFormatted(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+    void Append(const KString& o);
+    void Append(const char* s);
+    void TrimLeft();
+    void TrimRight();
+    int ReplaceAll(const char* find, const char* replacement);
+    int ReplaceChar(char from, char to);
+
+    // Inspection for tests and diagnostics.
+    const KStringBlock* Block() const { return block; }
+    int Refs() const { return block ? block->refs : 0; }
+    int Capacity() const { return block ? block->capacity : 0; }
+
+    static bool IsTrimSpace(unsigned char c);
+
+private:
+    struct AdoptTag {};
+    KString(AdoptTag, KStringBlock* b) : block(b) {}
+    static KStringBlock* NewBlock(int n);
+    static KString FromBytes(const char* s, int n);
+    static KString FromBytes2(const char* a, int na, const char* b, int nb);
+    template <typename Map>
+    static KString CopyMapped(const KString& s, Map map);
+    void MakeWritable(int n);
+    void Unshare();
+
+    KStringBlock* block = nullptr;
+};

@@ -1,0 +1,90 @@
+// KArray: implicit capacity in steps of 16, preparation and release of elements.
+#include "core/KArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/KString.h"
+
+namespace {
+
+struct Record {  // the shape of the interpreter's values: a code, a string, a number
+    int type;
+    KString text;
+    float number;
+};
+
+TEST(KArray, StorageFollowsTheCountInStepsOf16) {
+    KArray<int> a;
+    EXPECT_EQ(a.items, nullptr);
+    for (int i = 0; i < 16; ++i) a[a.Add()] = i;
+    int* storage16 = a.items;
+    ASSERT_NE(storage16, nullptr);
+    EXPECT_EQ(a.count, 16);
+
+    struct Step {
+        int count, cap;
+    } steps[] = {{0, 0}, {1, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 48}};
+    for (auto s : steps) EXPECT_EQ(KArray<int>::Cap(s.count), s.cap);
+
+    a.Add();
+    EXPECT_EQ(a.count, 17);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i], i) << "contents kept across the resize";
+    a.Shrink(1);
+    EXPECT_EQ(a.count, 16);
+    a.Shrink(16);
+    EXPECT_EQ(a.items, nullptr) << "an empty array holds no storage";
+    a.Clear();  // nothing to do
+    EXPECT_EQ(a.count, 0);
+}
+
+TEST(KArray, AddedElementsArePrepared) {
+    KArray<Record> values;
+    int i = values.Add();
+    EXPECT_EQ(values[i].text.Block(), nullptr);
+    EXPECT_EQ(values[i].text.Length(), 0);
+
+    KArray<int*> pointers;
+    pointers.Grow(3);
+    for (int* p : pointers) EXPECT_EQ(p, nullptr);
+}
+
+TEST(KArray, ShrinkReleasesStrings) {
+    int32_t count = BlockCount;
+    KArray<Record> values;
+    for (int i = 0; i < 20; ++i) {
+        int k = values.Add();
+        values[k].type = 2;
+        values[k].text = KString::Format("value %d, long enough for its own block", i);
+    }
+    EXPECT_EQ(BlockCount, count + 20);
+    values.Shrink(5);
+    EXPECT_EQ(BlockCount, count + 15);
+    values.Clear();
+    EXPECT_EQ(BlockCount, count);
+}
+
+TEST(KArray, InsertAndRemoveOnPointerArrays) {
+    int slots[4] = {0, 1, 2, 3};
+    KArray<int*> a;
+    a.Grow(2);
+    a[0] = &slots[0];
+    a[1] = &slots[2];
+    a[a.InsertAt(1)] = &slots[1];
+    a[a.InsertAt(a.count)] = &slots[3];  // at the end: nothing moves
+    ASSERT_EQ(a.count, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], &slots[i]);
+
+    a.RemoveAt(a.count - 1);
+    a.RemoveAt(0);
+    ASSERT_EQ(a.count, 2);
+    EXPECT_EQ(a[0], &slots[1]);
+    EXPECT_EQ(a[1], &slots[2]);
+
+    for (int i = 0; i < 40; ++i) a[a.InsertAt(0)] = &slots[0];
+    EXPECT_EQ(a.count, 42);
+    EXPECT_EQ(a[41], &slots[2]);
+}
+
+}  // namespace
