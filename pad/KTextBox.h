@@ -1,0 +1,44 @@
+// KTextBox: the text box the pad works on, as a small interface.
+//
+// The pad's text is one byte string (UTF-8 on Linux) in which lines are separated by
+// CR LF; every position is a byte index from 0 into that text, CR LF counting as two.
+// The pad logic needs only these operations, so it runs on the Qt editor and on the
+// in-memory box of the tests and of lintrel-eval alike.
+#pragma once
+
+class KTextBox {
+public:
+    virtual ~KTextBox() = default;
+
+    // The selection's start and end (start <= end; both equal the caret without one).
+    virtual void GetSelection(int& start, int& end) = 0;
+    // Index from 0 of the line that holds position pos; -1 when there is none.
+    virtual int LineFromChar(int pos) = 0;
+    // Copies at most max bytes of line i, without its line break, into buffer (no
+    // terminator is written); returns how many were copied (0 for a missing line).
+    virtual int GetLine(int i, char* buffer, int max) = 0;
+    // Replaces the selection by text (a C string); the caret stands right after it.
+    // The change is not recorded for undo.
+    virtual void ReplaceSelection(const char* text) = 0;
+
+    // What restoring and saving the pad's state needs besides.
+    virtual void SetText(const char* text) = 0;
+    virtual int LineCount() = 0;  // 1 for an empty text
+    // Selects from start to end, caret at end; a start of -1 means no selection.
+    virtual void SetSelection(int start, int end) = 0;
+    virtual void ScrollCaret() = 0;
+};
+
+// The pad window's frame rectangle in screen pixels.
+struct KWindowRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window around the text box, as far as the pad state needs it.
+class KPadWindow {
+public:
+    virtual ~KPadWindow() = default;
+    virtual KWindowRect GetWindowRect() = 0;
+    // Moves and sizes the window, leaving its stacking order.
+    virtual void PlaceWindow(const KWindowRect& r) = 0;
+};
