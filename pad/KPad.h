@@ -1,0 +1,30 @@
+// KPad: the pad's central behaviour, evaluation of a line on Enter.
+//
+// Works on any KTextBox and one KInterpreter, both owned by the caller. Enter breaks the
+// line at the caret, evaluates the whole line the caret (the selection's end) stood on,
+// and writes the result or the error message under it, keeping it in the variable "#".
+#pragma once
+
+#include "core/KString.h"
+#include "pad/KTextBox.h"
+
+class KInterpreter;
+
+class KPad {
+public:
+    static constexpr int kLineMax = 4096;  // a longer line is read as its first 4096 bytes
+
+    KPad(KTextBox& textBox, KInterpreter& interpreter)
+        : textBox(textBox), interpreter(interpreter) {}
+
+    // Enter: break the line at the caret, then evaluate the line as it was.
+    void OnEnter();
+    // Evaluates one trimmed line and writes the outcome at the caret.
+    void EvaluateLine(const KString& line);
+    // Replaces the selection by text, every LF written as CR LF.
+    void InsertText(const KString& text);
+
+private:
+    KTextBox& textBox;
+    KInterpreter& interpreter;
+};
