@@ -1,0 +1,37 @@
+// KQtPadWindow: the pad's window (KPadWindow) over a top-level QWidget.
+//
+// The pad keeps the window's frame rectangle, decoration included, while Qt sizes the client
+// area. Before the window manager has framed a window its frame is unknown, so a placement
+// made then is corrected once, when the frame first shows up (SettleFrame); otherwise every
+// restart would grow the window by its decoration.
+#pragma once
+
+#include <QSize>
+#include <optional>
+
+#include "pad/KTextBox.h"
+
+class QWidget;
+
+class KQtPadWindow : public KPadWindow {
+public:
+    explicit KQtPadWindow(QWidget& window) : window(window) {}
+
+    // The frame rectangle in screen pixels (what the platform reports; on Wayland x and y
+    // may stay at 0).
+    KWindowRect GetWindowRect() override;
+    // Moves the frame's top-left corner to (x, y) and sizes the client area so that the
+    // frame gets w x h; a size below the frame's own gives an empty client area.
+    void PlaceWindow(const KWindowRect& r) override;
+    // Called when the window moved or changed size: resizes once more if the frame's size
+    // differs from the one assumed at the last placement.
+    void SettleFrame();
+
+private:
+    QSize FrameExtra() const;  // frame size minus client size
+    void ResizeFrameTo(const KWindowRect& r, QSize extra);
+
+    QWidget& window;
+    std::optional<KWindowRect> placed;  // the last placement, until its frame is known
+    QSize extraAssumed;
+};

@@ -1,0 +1,132 @@
+#include "pad/qt/KQtTextBox.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "pad/qt/KUtf8Text.h"
+
+namespace {
+constexpr int kLineBreakBytes = 2;  // CR LF in the pad's text, one separator in the editor's
+}
+
+KQtTextBox::KQtTextBox(QPlainTextEdit& editor) : editor(editor), lineStarts{0} {
+    changeWatch = QObject::connect(
+        &Document(), &QTextDocument::contentsChange, &editor,
+        [this](int position, int /*removed*/, int /*added*/) { OnContentsChange(position); });
+}
+
+KQtTextBox::~KQtTextBox() {
+    QObject::disconnect(changeWatch);
+}
+
+QTextDocument& KQtTextBox::Document() const {
+    return *editor.document();
+}
+
+void KQtTextBox::OnContentsChange(int position) {
+    // Lines before the one holding the change keep their bytes, so their starts stay right,
+    // and so does the start of that line itself.
+    const int line = std::max(Document().findBlock(position).blockNumber(), 0);
+    if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
+}
+
+int KQtTextBox::LineStart(int line) {
+    while (static_cast<int>(lineStarts.size()) <= line) {
+        const int last = static_cast<int>(lineStarts.size()) - 1;
+        const QTextBlock block = Document().findBlockByNumber(last);
+        lineStarts.push_back(lineStarts.back() + Utf8Length(block.text()) + kLineBreakBytes);
+    }
+    return lineStarts[line];
+}
+
+void KQtTextBox::CacheThrough(int bytes) {
+    const int lines = Document().blockCount();
+    int cached = static_cast<int>(lineStarts.size());
+    if (lineStarts.back() > bytes || cached >= lines) return;
+    QTextBlock block = Document().findBlockByNumber(cached - 1);
+    while (cached < lines && lineStarts.back() <= bytes) {
+        lineStarts.push_back(lineStarts.back() + Utf8Length(block.text()) + kLineBreakBytes);
+        block = block.next();
+        ++cached;
+    }
+}
+
+int KQtTextBox::ByteFromPosition(int pos) {
+    const QTextBlock block = Document().findBlock(std::max(pos, 0));
+    const QString text = block.text();
+    const int column = std::clamp(pos - block.position(), 0, static_cast<int>(text.size()));
+    return LineStart(block.blockNumber()) + Utf8Length(QStringView(text).left(column));
+}
+
+int KQtTextBox::PositionFromByte(int bytes) {
+    bytes = std::clamp(bytes, 0, ByteLength());
+    CacheThrough(bytes);
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), bytes);
+    const int line = static_cast<int>(after - lineStarts.begin()) - 1;
+    const QTextBlock block = Document().findBlockByNumber(line);
+    return block.position() + Utf8Column(block.text(), bytes - lineStarts[line]);
+}
+
+int KQtTextBox::ByteLength() {
+    const QTextBlock last = Document().lastBlock();
+    return LineStart(last.blockNumber()) + Utf8Length(last.text());
+}
+
+void KQtTextBox::GetSelection(int& start, int& end) {
+    const QTextCursor cursor = editor.textCursor();
+    start = ByteFromPosition(cursor.selectionStart());
+    end = ByteFromPosition(cursor.selectionEnd());
+}
+
+int KQtTextBox::LineFromChar(int pos) {
+    if (pos < 0) return -1;
+    CacheThrough(pos);
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), pos);
+    return static_cast<int>(after - lineStarts.begin()) - 1;
+}
+
+int KQtTextBox::GetLine(int i, char* buffer, int max) {
+    const QTextBlock block = Document().findBlockByNumber(i);
+    if (!block.isValid() || max <= 0) return 0;
+    std::string bytes;
+    AppendUtf8(block.text(), bytes);
+    const int n = std::min(static_cast<int>(bytes.size()), max);
+    std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
+    return n;
+}
+
+void KQtTextBox::ReplaceSelection(const char* text) {
+    QTextCursor cursor = editor.textCursor();
+    // Switching undo off for the edit keeps it out of the history; as Qt clears the history
+    // then, the user cannot undo across a result either, which would shift the lines under it.
+    Document().setUndoRedoEnabled(false);
+    cursor.insertText(QtTextFromPad(text));
+    Document().setUndoRedoEnabled(true);
+    editor.setTextCursor(cursor);
+}
+
+void KQtTextBox::SetText(const char* text) {
+    editor.setPlainText(QtTextFromPad(text));
+    lineStarts.assign(1, 0);
+}
+
+int KQtTextBox::LineCount() {
+    return Document().blockCount();
+}
+
+void KQtTextBox::SetSelection(int start, int end) {
+    QTextCursor cursor(&Document());
+    const int caret = PositionFromByte(end);
+    cursor.setPosition(start < 0 ? caret : PositionFromByte(start));
+    cursor.setPosition(caret, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+void KQtTextBox::ScrollCaret() {
+    editor.ensureCursorVisible();
+}

@@ -1,0 +1,53 @@
+// KQtTextBox: the pad's text box (KTextBox) over a QPlainTextEdit.
+//
+// The pad sees byte positions in the UTF-8 text with CR LF between lines; the editor keeps
+// UTF-16 lines (blocks) with one separator between them. The box maps between the two with a
+// cache of every line's starting byte, invalidated from the first line a change touches, so a
+// caret near the end of a long pad costs one line's worth of work, not the whole text's.
+#pragma once
+
+#include <QMetaObject>
+#include <vector>
+
+#include "pad/KTextBox.h"
+
+class QPlainTextEdit;
+class QTextDocument;
+
+class KQtTextBox : public KTextBox {
+public:
+    // Works on editor, which must outlive the box; the editor keeps its document throughout.
+    explicit KQtTextBox(QPlainTextEdit& editor);
+    ~KQtTextBox() override;
+    KQtTextBox(const KQtTextBox&) = delete;
+    KQtTextBox& operator=(const KQtTextBox&) = delete;
+
+    void GetSelection(int& start, int& end) override;
+    int LineFromChar(int pos) override;
+    int GetLine(int i, char* buffer, int max) override;
+    void ReplaceSelection(const char* text) override;
+    void SetText(const char* text) override;
+    int LineCount() override;
+    void SetSelection(int start, int end) override;
+    void ScrollCaret() override;
+
+    // Byte offset of the editor's position pos (a QChar index into the document).
+    int ByteFromPosition(int pos);
+    // Editor position of byte offset bytes, clamped to the text; an offset inside a character
+    // gives its start, one between CR and LF the end of that line.
+    int PositionFromByte(int bytes);
+    // Bytes in the whole text.
+    int ByteLength();
+
+private:
+    QTextDocument& Document() const;
+    // Byte offset at which line (block) number `line` starts; extends the cache up to it.
+    int LineStart(int line);
+    // Extends the cache until it holds a line starting beyond bytes, or every line.
+    void CacheThrough(int bytes);
+    void OnContentsChange(int position);
+
+    QPlainTextEdit& editor;
+    std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
+    QMetaObject::Connection changeWatch;
+};

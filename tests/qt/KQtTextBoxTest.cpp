@@ -1,0 +1,278 @@
+// The text box over QPlainTextEdit: byte positions of the pad's UTF-8, CR LF text against the
+// editor's lines, and the KTextBox operations the pad logic relies on.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <string>
+
+#include "pad/qt/KQtTextBox.h"
+#include "pad/qt/KUtf8Text.h"
+
+namespace {
+
+// The pad text as the box reports it, line by line.
+std::string PadText(KQtTextBox& box) {
+    std::string text;
+    char line[8192];
+    for (int i = 0; i < box.LineCount(); ++i) {
+        if (i > 0) text += "\r\n";
+        text.append(line, static_cast<size_t>(box.GetLine(i, line, sizeof line)));
+    }
+    return text;
+}
+
+// The pad text worked out independently, from Qt's own UTF-8 encoder.
+std::string ReferenceText(const QPlainTextEdit& editor) {
+    QByteArray bytes = editor.toPlainText().toUtf8();
+    bytes.replace("\n", "\r\n");
+    return bytes.toStdString();
+}
+
+// "\xe2\x82\xac" is the euro sign (3 bytes, 1 QChar); "\xf0\x9f\x98\x80" a smiley (4 bytes,
+// 2 QChars); "\xc3\xa9" e acute (2 bytes, 1 QChar).
+const char* const kMixed = "\xc3\xa9=1\r\n\xe2\x82\xac\r\n\xf0\x9f\x98\x80+1\r\n\r\nend";
+
+}  // namespace
+
+class KQtTextBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void PositionOfByte_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("empty") << QByteArray("") << 0 << 0 << 0;
+        QTest::newRow("end of one line") << QByteArray("abc") << 3 << 0 << 3;
+        QTest::newRow("before CR") << QByteArray("ab\r\ncd") << 2 << 0 << 2;
+        QTest::newRow("between CR and LF") << QByteArray("ab\r\ncd") << 3 << 0 << 2;
+        QTest::newRow("after LF") << QByteArray("ab\r\ncd") << 4 << 1 << 0;
+        QTest::newRow("end of text") << QByteArray("ab\r\ncd") << 6 << 1 << 2;
+        QTest::newRow("past the end") << QByteArray("ab\r\ncd") << 99 << 1 << 2;
+        QTest::newRow("negative") << QByteArray("ab\r\ncd") << -5 << 0 << 0;
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << 4 << 2 << 0;
+        QTest::newRow("after 2-byte char") << QByteArray(kMixed) << 2 << 0 << 1;
+        QTest::newRow("inside 2-byte char") << QByteArray(kMixed) << 1 << 0 << 0;
+        QTest::newRow("line after non-ASCII") << QByteArray(kMixed) << 6 << 1 << 0;
+        QTest::newRow("after 3-byte char") << QByteArray(kMixed) << 9 << 1 << 1;
+        QTest::newRow("after surrogate pair") << QByteArray(kMixed) << 15 << 2 << 2;
+        QTest::newRow("inside surrogate pair") << QByteArray(kMixed) << 13 << 2 << 0;
+        QTest::newRow("last line") << QByteArray(kMixed) << 21 << 4 << 0;
+        QTest::newRow("end after non-ASCII") << QByteArray(kMixed) << 24 << 4 << 3;
+    }
+
+    void PositionOfByte() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, bytes);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText(text.constData());
+        const QTextBlock block = editor.document()->findBlockByNumber(line);
+        QCOMPARE(box.PositionFromByte(bytes), block.position() + column);
+    }
+
+    // Every character boundary survives the trip to the editor and back, as a caret and as
+    // both ends of a selection: what is saved is what is restored.
+    void SelectionRoundTrip() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText(kMixed);
+        const std::string text = kMixed;
+        QCOMPARE(box.ByteLength(), static_cast<int>(text.size()));
+        std::vector<int> boundaries;
+        for (int i = 0; i <= static_cast<int>(text.size()); ++i) {
+            const bool continuation = i < static_cast<int>(text.size()) &&
+                                      (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+            const bool insideBreak = i > 0 && text[i - 1] == '\r';
+            if (!continuation && !insideBreak) boundaries.push_back(i);
+        }
+        for (int start : boundaries) {
+            for (int end : boundaries) {
+                if (end < start) continue;
+                box.SetSelection(start, end);
+                int gotStart = -1, gotEnd = -1;
+                box.GetSelection(gotStart, gotEnd);
+                QCOMPARE(gotStart, start);
+                QCOMPARE(gotEnd, end);
+                QCOMPARE(editor.textCursor().position(),
+                         editor.textCursor().selectionEnd());  // the caret at the end
+            }
+        }
+    }
+
+    void SetSelectionWithoutStart() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText("abc\r\ndef");
+        box.SetSelection(-1, 6);
+        int start = -1, end = -1;
+        box.GetSelection(start, end);
+        QCOMPARE(start, 6);
+        QCOMPARE(end, 6);
+        box.SetSelection(7, 2);  // a start after the end still puts the caret at the end
+        QCOMPARE(editor.textCursor().position(), 2);
+        QCOMPARE(editor.textCursor().selectedText(),
+                 QString("c") + QChar::ParagraphSeparator + "de");
+    }
+
+    void LineFromChar_data() {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("line");
+        QTest::newRow("start") << 0 << 0;
+        QTest::newRow("CR") << 2 << 0;
+        QTest::newRow("LF") << 3 << 0;
+        QTest::newRow("next line") << 4 << 1;
+        QTest::newRow("inside non-ASCII") << 5 << 1;
+        QTest::newRow("last LF") << 10 << 1;
+        QTest::newRow("empty last line") << 11 << 2;
+        QTest::newRow("past the end") << 500 << 2;
+        QTest::newRow("negative") << -1 << -1;
+    }
+
+    void LineFromChar() {
+        QFETCH(int, pos);
+        QFETCH(int, line);
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText(
+            "ab\r\n\xe2\x82\xac"
+            "cd\r\n");
+        QCOMPARE(box.LineFromChar(pos), line);
+    }
+
+    void GetLine() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText("1+2\r\n\xc3\xa9t\xc3\xa9\r\n");
+        char buffer[16] = {};
+        QCOMPARE(box.GetLine(1, buffer, 16), 5);
+        QCOMPARE(QByteArray(buffer, 5), QByteArray("\xc3\xa9t\xc3\xa9"));
+        QCOMPARE(box.GetLine(1, buffer, 2), 2);   // cut at max bytes, even inside a character
+        QCOMPARE(box.GetLine(2, buffer, 16), 0);  // the empty line after the last break
+        QCOMPARE(box.GetLine(3, buffer, 16), 0);  // no such line
+        QCOMPARE(box.GetLine(-1, buffer, 16), 0);
+        QCOMPARE(box.LineCount(), 3);
+    }
+
+    void LineBreaksBecomeLines_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("padText");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("") << 1;
+        QTest::newRow("CR LF") << QByteArray("a\r\nb") << QByteArray("a\r\nb") << 2;
+        QTest::newRow("trailing CR LF") << QByteArray("a\r\n") << QByteArray("a\r\n") << 2;
+        QTest::newRow("lone LF") << QByteArray("a\nb") << QByteArray("a\r\nb") << 2;
+        QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArray("a\r\nb") << 2;
+        QTest::newRow("LF CR") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << 3;
+        QTest::newRow("invalid UTF-8") << QByteArray("a\xff") << QByteArray("a\xef\xbf\xbd") << 1;
+    }
+
+    void LineBreaksBecomeLines() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, padText);
+        QFETCH(int, lines);
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText(text.constData());
+        QCOMPARE(QByteArray::fromStdString(PadText(box)), padText);
+        QCOMPARE(box.LineCount(), lines);
+        QCOMPARE(box.ByteLength(), static_cast<int>(padText.size()));
+    }
+
+    void ReplaceSelection() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText("12+34");
+        box.SetSelection(3, 3);
+        box.ReplaceSelection("\r\n");
+        box.ReplaceSelection("46\r\n");
+        QCOMPARE(PadText(box), std::string("12+\r\n46\r\n34"));
+        int start = -1, end = -1;
+        box.GetSelection(start, end);
+        QCOMPARE(start, 9);  // right after the insertion, at the start of "34"
+        QCOMPARE(end, 9);
+        QVERIFY(!editor.document()->isUndoAvailable());
+
+        box.SetSelection(0, 4);  // an end between CR and LF keeps the line break
+        box.ReplaceSelection("\xc3\xa9");
+        QCOMPARE(PadText(box), std::string("\xc3\xa9\r\n46\r\n34"));
+        box.SetSelection(0, 4);  // the selection takes the line break with it
+        box.ReplaceSelection("\xc3\xa9");
+        QCOMPARE(PadText(box), std::string("\xc3\xa9"
+                                           "46\r\n34"));
+        box.GetSelection(start, end);
+        QCOMPARE(end, 2);
+        box.ReplaceSelection("");
+        QCOMPARE(PadText(box), std::string("\xc3\xa9"
+                                           "46\r\n34"));
+    }
+
+    // Edits made through the editor itself, as the user types, move the byte positions of
+    // every later line; the cached line starts must follow.
+    void MappingFollowsEdits() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        box.SetText(text.c_str());
+        QCOMPARE(box.LineFromChar(box.ByteLength()), 300);  // fills the cache
+
+        QTextCursor cursor(editor.document()->findBlockByNumber(10));
+        editor.setTextCursor(cursor);
+        // Typed as one key event, the way an input method delivers characters beyond Latin-1.
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier,
+                        QString::fromUtf8("\xc3\xa9\xe2\x82\xac"));
+        QApplication::sendEvent(&editor, &typed);
+        QTest::keyClick(&editor, Qt::Key_Return);
+        cursor = QTextCursor(editor.document()->findBlockByNumber(250));
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.removeSelectedText();  // joins lines 249 and 250
+
+        const std::string reference = ReferenceText(editor);
+        QCOMPARE(PadText(box), reference);
+        QCOMPARE(box.ByteLength(), static_cast<int>(reference.size()));
+        for (int line = 0; line < box.LineCount(); line += 7) {
+            const int pos = editor.document()->findBlockByNumber(line).position();
+            const QString before = editor.toPlainText().left(pos);
+            const int bytes = static_cast<int>(before.toUtf8().size() + before.count(u'\n'));
+            QCOMPARE(box.ByteFromPosition(pos), bytes);
+            QCOMPARE(box.LineFromChar(bytes), line);
+            QCOMPARE(box.PositionFromByte(bytes), pos);
+        }
+    }
+
+    void Utf8MatchesQt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QString("a+b");
+        QTest::newRow("two-byte") << QString::fromUtf8("\xc3\xa9\xc3\xa0");
+        QTest::newRow("three-byte") << QString::fromUtf8("\xe2\x82\xac\xe2\x80\xa8");
+        QTest::newRow("four-byte") << QString::fromUtf8("\xf0\x9f\x98\x80x");
+    }
+
+    void Utf8MatchesQt() {
+        QFETCH(QString, text);
+        std::string bytes;
+        AppendUtf8(text, bytes);
+        QCOMPARE(QByteArray::fromStdString(bytes), text.toUtf8());
+        QCOMPARE(Utf8Length(text), static_cast<int>(text.toUtf8().size()));
+    }
+
+    void LoneSurrogateIsReplacementCharacter() {
+        const QString text = QString(QChar(0xD800)) + "a";
+        std::string bytes;
+        AppendUtf8(text, bytes);
+        QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("\xef\xbf\xbd"
+                                                              "a"));
+        QCOMPARE(Utf8Length(text), 4);
+        QCOMPARE(Utf8Column(text, 3), 1);
+    }
+};
+
+QTEST_MAIN(KQtTextBoxTest)
+#include "KQtTextBoxTest.moc"
