@@ -39,13 +39,15 @@ public:
     // Appends n (>= 1) prepared elements.
     void Grow(int n) {
         Resize(count, count + n);
-        for (int i = count; i < count + n; ++i) new (&items[i]) T();
+        for (int i = count; i < count + n; ++i)
+            new (&items[i]) T();
         count += n;
     }
 
     // Releases the last n (1..count) elements, the last one first, then drops them.
     void Shrink(int n) {
-        for (int i = count - 1; i >= count - n; --i) items[i].~T();
+        for (int i = count - 1; i >= count - n; --i)
+            items[i].~T();
         Resize(count, count - n);
         count -= n;
     }

@@ -22,7 +22,9 @@ void* CheckedHeap(void* p) {
     return p;
 }
 
-int UnitsOf(const KStringBlock* b) { return (b->capacity + 12) / 16; }
+int UnitsOf(const KStringBlock* b) {
+    return (b->capacity + 12) / 16;
+}
 
 const char kEmpty[1] = {0};
 
@@ -51,7 +53,9 @@ void* BlockRealloc(void* block, int oldUnits, int newUnits) {
 
 // ---- construction and lifetime ----
 
-int KString::CapacityFor(int n) { return ((std::max(n, 4) + 11) & ~15) + 4; }
+int KString::CapacityFor(int n) {
+    return ((std::max(n, 4) + 11) & ~15) + 4;
+}
 
 bool KString::IsTrimSpace(unsigned char c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
@@ -68,7 +72,9 @@ KStringBlock* KString::NewBlock(int n) {
 }
 
 // A fresh block holding the n bytes at s, even when n is 0.
-KString KString::FromBytes(const char* s, int n) { return FromBytes2(s, n, nullptr, 0); }
+KString KString::FromBytes(const char* s, int n) {
+    return FromBytes2(s, n, nullptr, 0);
+}
 
 KString KString::FromBytes2(const char* a, int na, const char* b, int nb) {
     KStringBlock* blk = NewBlock(na + nb + 1);
@@ -121,7 +127,9 @@ void KString::Assign(const KString& o) {
     block = taken;
 }
 
-void KString::Assign(const char* s) { Assign(KString(s)); }
+void KString::Assign(const char* s) {
+    Assign(KString(s));
+}
 
 // ---- reading ----
 
@@ -130,13 +138,15 @@ int KString::Length() const {
     if (block->length < 0) {
         const char* c = block->Chars();
         const void* nul = std::memchr(c, 0, static_cast<size_t>(block->capacity - 1));
-        block->length = nul ? static_cast<int>(static_cast<const char*>(nul) - c)
-                            : block->capacity - 1;
+        block->length =
+            nul ? static_cast<int>(static_cast<const char*>(nul) - c) : block->capacity - 1;
     }
     return block->length;
 }
 
-const char* KString::CStr() const { return block ? block->Chars() : kEmpty; }
+const char* KString::CStr() const {
+    return block ? block->Chars() : kEmpty;
+}
 
 char KString::CharAt(int pos) const {
     if (pos < 0 || pos >= Length()) return 0;
@@ -146,7 +156,8 @@ char KString::CharAt(int pos) const {
 int KString::Compare(const char* s) const {
     const auto* a = reinterpret_cast<const unsigned char*>(CStr());
     const auto* b = reinterpret_cast<const unsigned char*>(s ? s : kEmpty);
-    while (*a && *a == *b) ++a, ++b;
+    while (*a && *a == *b)
+        ++a, ++b;
     if (*a == *b) return 0;
     return *a < *b ? -1 : 1;
 }
@@ -214,8 +225,12 @@ KString KString::Concat(const char* s, const KString& b) {
 }
 
 namespace {
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 }  // namespace
 
 // A fresh copy of s with the same capacity, every byte passed through map.
@@ -226,14 +241,19 @@ KString KString::CopyMapped(const KString& s, Map map) {
     KStringBlock* b = NewBlock(s.block->capacity);
     const char* from = s.block->Chars();
     char* to = b->Chars();
-    for (int i = 0; i < n; ++i) to[i] = map(from[i]);
+    for (int i = 0; i < n; ++i)
+        to[i] = map(from[i]);
     to[n] = 0;
     b->length = n;
     return KString(AdoptTag{}, b);
 }
 
-KString KString::Upper() const { return CopyMapped(*this, AsciiUpper); }
-KString KString::Lower() const { return CopyMapped(*this, AsciiLower); }
+KString KString::Upper() const {
+    return CopyMapped(*this, AsciiUpper);
+}
+KString KString::Lower() const {
+    return CopyMapped(*this, AsciiLower);
+}
 
 KString KString::Repeat(int n) const {
     if (n <= 0) return KString();
@@ -345,7 +365,8 @@ void KString::TrimLeft() {
     int n = Length();
     int i = 0;
     const auto* c = reinterpret_cast<const unsigned char*>(block->Chars());
-    while (i < n && IsTrimSpace(c[i])) ++i;
+    while (i < n && IsTrimSpace(c[i]))
+        ++i;
     *this = MidFrom(i);
 }
 
@@ -353,7 +374,8 @@ void KString::TrimRight() {
     if (!block) return;
     int i = Length() - 1;
     const auto* c = reinterpret_cast<const unsigned char*>(block->Chars());
-    while (i >= 0 && IsTrimSpace(c[i])) --i;
+    while (i >= 0 && IsTrimSpace(c[i]))
+        --i;
     *this = Mid(0, i + 1);
 }
 

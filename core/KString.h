@@ -40,7 +40,7 @@ public:
     static constexpr int kMaxLength = 0x3FFFFFF0;
 
     KString() = default;
-    KString(const char* s);  // NOLINT: implicit on purpose, C strings convert freely
+    KString(const char* s);         // NOLINT: implicit on purpose, C strings convert freely
     KString(const char* s, int n);  // the first n bytes of s (n <= 0: empty)
     KString(const KString& o);
     KString(KString&& o) noexcept : block(o.block) { o.block = nullptr; }

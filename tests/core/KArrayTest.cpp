@@ -18,7 +18,8 @@ struct Record {  // the shape of the interpreter's values: a code, a string, a n
 TEST(KArray, StorageFollowsTheCountInStepsOf16) {
     KArray<int> a;
     EXPECT_EQ(a.items, nullptr);
-    for (int i = 0; i < 16; ++i) a[a.Add()] = i;
+    for (int i = 0; i < 16; ++i)
+        a[a.Add()] = i;
     int* storage16 = a.items;
     ASSERT_NE(storage16, nullptr);
     EXPECT_EQ(a.count, 16);
@@ -26,11 +27,13 @@ TEST(KArray, StorageFollowsTheCountInStepsOf16) {
     struct Step {
         int count, cap;
     } steps[] = {{0, 0}, {1, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 48}};
-    for (auto s : steps) EXPECT_EQ(KArray<int>::Cap(s.count), s.cap);
+    for (auto s : steps)
+        EXPECT_EQ(KArray<int>::Cap(s.count), s.cap);
 
     a.Add();
     EXPECT_EQ(a.count, 17);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i], i) << "contents kept across the resize";
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(a[i], i) << "contents kept across the resize";
     a.Shrink(1);
     EXPECT_EQ(a.count, 16);
     a.Shrink(16);
@@ -47,7 +50,8 @@ TEST(KArray, AddedElementsArePrepared) {
 
     KArray<int*> pointers;
     pointers.Grow(3);
-    for (int* p : pointers) EXPECT_EQ(p, nullptr);
+    for (int* p : pointers)
+        EXPECT_EQ(p, nullptr);
 }
 
 TEST(KArray, ShrinkReleasesStrings) {
@@ -74,7 +78,8 @@ TEST(KArray, InsertAndRemoveOnPointerArrays) {
     a[a.InsertAt(1)] = &slots[1];
     a[a.InsertAt(a.count)] = &slots[3];  // at the end: nothing moves
     ASSERT_EQ(a.count, 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], &slots[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a[i], &slots[i]);
 
     a.RemoveAt(a.count - 1);
     a.RemoveAt(0);
@@ -82,7 +87,8 @@ TEST(KArray, InsertAndRemoveOnPointerArrays) {
     EXPECT_EQ(a[0], &slots[1]);
     EXPECT_EQ(a[1], &slots[2]);
 
-    for (int i = 0; i < 40; ++i) a[a.InsertAt(0)] = &slots[0];
+    for (int i = 0; i < 40; ++i)
+        a[a.InsertAt(0)] = &slots[0];
     EXPECT_EQ(a.count, 42);
     EXPECT_EQ(a[41], &slots[2]);
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string S(const KString& k) { return std::string(k.CStr(), k.Length()); }
+std::string S(const KString& k) {
+    return std::string(k.CStr(), k.Length());
+}
 
 // A zero-length block (not the null handle), as a trimmed blank line gives.
 KString ZeroLengthBlock() {
@@ -47,7 +49,8 @@ TEST(KString, CapacityClasses) {
     struct Case {
         int request, capacity;
     } cases[] = {{0, 4}, {1, 4}, {4, 4}, {5, 20}, {20, 20}, {21, 36}, {36, 36}, {37, 52}};
-    for (auto c : cases) EXPECT_EQ(KString::CapacityFor(c.request), c.capacity) << c.request;
+    for (auto c : cases)
+        EXPECT_EQ(KString::CapacityFor(c.request), c.capacity) << c.request;
 
     int32_t bytes = BlockBytes;
     KString three("abc");  // 3 characters + NUL fit one unit
@@ -104,11 +107,12 @@ TEST(KString, Compare) {
         const char* b;
         int expected;
     } cases[] = {
-        {"abc", "abd", -1}, {"abd", "abc", 1},   {"abc", "abc", 0}, {"ab", "abc", -1},
-        {"\xE4", "z", 1},   {"", "", 0},         {"", "a", -1},     {"a", nullptr, 1},
+        {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "abc", 0}, {"ab", "abc", -1},
+        {"\xE4", "z", 1},   {"", "", 0},       {"", "a", -1},     {"a", nullptr, 1},
         {"", nullptr, 0},   {"B", "a", -1},
     };
-    for (auto c : cases) EXPECT_EQ(KString(c.a).Compare(c.b), c.expected) << c.a;
+    for (auto c : cases)
+        EXPECT_EQ(KString(c.a).Compare(c.b), c.expected) << c.a;
 
     KString a("a"), b("b");
     EXPECT_TRUE(a.Less(b));
@@ -154,7 +158,8 @@ TEST(KString, MidAndMidFrom) {
         int start, count;
         const char* expected;
     } mids[] = {{2, 100, "cdef"}, {-1, 3, ""}, {7, 1, ""}, {0, 0, ""}, {1, 2, "bc"}, {6, 1, ""}};
-    for (auto c : mids) EXPECT_EQ(S(s.Mid(c.start, c.count)), c.expected) << c.start;
+    for (auto c : mids)
+        EXPECT_EQ(S(s.Mid(c.start, c.count)), c.expected) << c.start;
 
     KString abc("abc");
     EXPECT_EQ(S(abc.MidFrom(-5)), "abc");

@@ -1,0 +1,92 @@
+// Code generation: from the expression tree to the four kinds of instructions.
+//
+// Every operator is already a call in the tree, so only assignments are special: their
+// target is passed by name. Emit walks the tree with an explicit stack of tasks, so any
+// depth of nesting compiles without deep recursion.
+#include <vector>
+
+#include "vm/KInterpreterBase.h"
+
+namespace {
+
+const char* const kAssignments[] = {"assign", "assignadd", "assignsub", "assignmul", "assigndiv"};
+
+bool IsAssignment(const KString& name) {
+    for (const char* a : kAssignments)
+        if (name.Compare(a) == 0) return true;
+    return false;
+}
+
+// A pending piece of work: a node to emit, or an instruction to append once the nodes
+// pushed after it have been emitted.
+struct Task {
+    const ParseNode* node;
+    int32_t opCode;
+    KString operand;
+};
+
+}  // namespace
+
+void KInterpreterBase::Emit(const ParseNode* root) {
+    std::vector<Task> tasks;
+    tasks.push_back({root, 0, KString()});
+    auto append = [this](int32_t code, const KString& operand) {
+        KInstruction& ins = program[program.Add()];
+        ins.opCode = code;
+        ins.operand = operand;
+    };
+    while (!tasks.empty()) {
+        Task t = std::move(tasks.back());
+        tasks.pop_back();
+        if (!t.node) {
+            append(t.opCode, t.operand);
+            continue;
+        }
+        const ParseNode* n = t.node;
+        const KArray<ParseNode*>& m = n->members;
+        switch (n->kind) {
+            case NK_Group:
+                if (m.count > 0) tasks.push_back({m[0], 0, KString()});
+                break;
+            case NK_Call: {
+                // Arguments run last to first, so the first argument ends on top.
+                tasks.push_back({nullptr, OC_FncCall, n->text});
+                int first = 0;
+                if (IsAssignment(n->text) && m.count > 0) {
+                    tasks.push_back({nullptr, OC_StringConst, m[0]->text});  // target by name
+                    first = 1;
+                }
+                for (int i = first; i < m.count; ++i)
+                    tasks.push_back({m[i], 0, KString()});
+                break;
+            }
+            case NK_Ident:
+                append(OC_ReadVar, n->text);
+                break;
+            case NK_String:
+                append(OC_StringConst, n->text);
+                break;
+            case NK_Number:
+                append(OC_FloatConst, n->text);
+                break;
+            default:  // unbound operators and parentheses emit nothing
+                break;
+        }
+    }
+}
+
+bool KInterpreterBase::Compile(const char* source) {
+    errorText = KString();
+    program.Clear();
+    KString text(source);
+    text.TrimLeft();
+    text.TrimRight();
+    if (text.Length() == 0) return true;
+    ParseNode* tree = Parse(text.CStr());
+    if (!tree) return false;
+    parseTree = tree;
+    Emit(tree);
+    delete parseTree;
+    parseTree = nullptr;
+    return true;
+}

@@ -1,0 +1,72 @@
+// KParser: turns one line into an expression tree by a fixed series of rewriting passes.
+//
+// Tokens become a flat list of nodes under a root group; then GroupParens, JoinCalls,
+// ApplyUnary, JoinOperators and one ApplyBinary per operator level rewrite every list of
+// the tree. Precedence is the order of the passes. The parser never rejects input: what
+// cannot be bound stays in the tree as it is. Passes and node deletion are iterative, so
+// any depth of nesting is handled without deep recursion.
+#pragma once
+
+#include <cstdint>
+
+#include "core/KArray.h"
+#include "core/KString.h"
+#include "lang/KTokenizer.h"
+
+// Kinds of parse nodes.
+enum KNodeKind : int32_t {
+    NK_Ident = 1,
+    NK_Call = 2,
+    NK_Op = 3,
+    NK_Number = 4,
+    NK_String = 5,
+    NK_Open = 7,
+    NK_Close = 8,
+    NK_Group = 9,
+};
+
+// One node of the expression tree; owns its members.
+struct ParseNode {
+    int32_t kind = 0;
+    KString text;                // identifier, number, string, operator, call name, "()"
+    KArray<ParseNode*> members;  // arguments of a call, contents of a group
+
+    ParseNode(int32_t kind, const KString& text) : kind(kind), text(text) {}
+    ParseNode(const ParseNode&) = delete;
+    ParseNode& operator=(const ParseNode&) = delete;
+    ~ParseNode();
+};
+
+// One token as the parser keeps it.
+struct KToken {
+    int32_t kind;
+    KString text;
+};
+
+// One row of the binary operator table: the operator and the function it calls.
+struct KBinaryOperator {
+    const char* op;
+    const char* function;
+};
+extern const KBinaryOperator kBinaryOperators[23];
+
+class KParser : public KTokenizer {
+public:
+    KArray<KToken> tokens;  // the tokens of the last scan
+
+    ~KParser() override;
+    int OnToken(int32_t kind, const char* text, int line, int column) override;
+    bool OnBegin() override;
+
+    // A new tree the caller owns; null only when the root cannot be allocated.
+    ParseNode* Parse(const char* text);
+    // The node for a token, or null for kinds that take no part in the language.
+    static ParseNode* MakeNode(int32_t kind, const KString& text);
+
+    // The passes; each rewrites the member lists of node and of everything below it.
+    static void GroupParens(ParseNode* node);
+    static void JoinCalls(ParseNode* node);
+    static void ApplyUnary(ParseNode* node);
+    static void JoinOperators(ParseNode* node);
+    static void ApplyBinary(ParseNode* node, const char* op, const char* function);
+};

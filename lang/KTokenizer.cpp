@@ -1,0 +1,240 @@
+// The scanner: character classes, the state step and the scan with positions.
+#include "lang/KTokenizer.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr bool IsIn(const char* set, unsigned char c) {
+    for (; *set; ++set)
+        if (static_cast<unsigned char>(*set) == c) return true;
+    return false;
+}
+
+// The default classification, tested in this order for each byte.
+constexpr int32_t Classify(unsigned char c) {
+    if ((c & 0x7F) <= 0x20) return CC_Whitespace;  // controls, blank, and 0x80 to 0xA0
+    if (c >= '0' && c <= '9') return CC_Digit;
+    struct Punct {
+        char c;
+        int32_t cls;
+    };
+    constexpr Punct punct[] = {
+        {'.', CC_Dot},        {',', CC_Comma},       {';', CC_Semicolon},
+        {':', CC_Colon},      {'"', CC_DoubleQuote}, {'\'', CC_SingleQuote},
+        {'(', CC_OpenParen},  {')', CC_CloseParen},  {'{', CC_OpenBrace},
+        {'}', CC_CloseBrace}, {'[', CC_OpenBracket}, {']', CC_CloseBracket},
+    };
+    for (const Punct& p : punct)
+        if (static_cast<unsigned char>(p.c) == c) return p.cls;
+    if (IsIn("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#_", c)) return CC_Letter;
+    if (IsIn("<>=/*+-~^%&$?|!", c)) return CC_Operator;
+    return CC_Other;
+}
+
+constexpr std::array<int32_t, 256> MakeClassTable() {
+    std::array<int32_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = Classify(static_cast<unsigned char>(c));
+    return t;
+}
+
+// Classes by byte, computed once at compile time.
+constexpr std::array<int32_t, 256> kClassTable = MakeClassTable();
+
+struct KindName {
+    int32_t kind;
+    const char* name;
+};
+
+constexpr KindName kKindNames[] = {
+    {TK_Whitespace, "whitespace"},
+    {TK_Ident, "ident"},
+    {TK_Number, "number"},
+    {TK_Comma, ","},
+    {TK_Colon, ":"},
+    {TK_Semicolon, ";"},
+    {TK_QString, "qstring"},
+    {TK_TString, "tstring"},
+    {TK_OpenParen, "("},
+    {TK_CloseParen, ")"},
+    {TK_OpenBrace, "{"},
+    {TK_CloseBrace, "}"},
+    {TK_OpenBracket, "["},
+    {TK_CloseBracket, "]"},
+    {TK_Comment, "comment"},
+    {TK_EolComment, "eolcomment"},
+    {TK_Op, "op"},
+    {TK_EOL, "EOL"},
+    {TK_EOF, "EOF"},
+    {TK_Closed, "???"},
+    {TK_Dot, "dot"},
+    {TK_Stray, "???"},
+};
+static_assert(sizeof kKindNames / sizeof kKindNames[0] == 22);
+
+// Kinds of the punctuation characters that are tokens of their own.
+constexpr std::array<int32_t, 9> kPunctClass = {CC_OpenBrace,    CC_CloseBrace, CC_OpenBracket,
+                                                CC_CloseBracket, CC_OpenParen,  CC_CloseParen,
+                                                CC_Comma,        CC_Colon,      CC_Semicolon};
+constexpr std::array<int32_t, 9> kPunctKind = {TK_OpenBrace,    TK_CloseBrace, TK_OpenBracket,
+                                               TK_CloseBracket, TK_OpenParen,  TK_CloseParen,
+                                               TK_Comma,        TK_Colon,      TK_Semicolon};
+
+constexpr int kBufferKeep = 512;  // a larger buffer is given back after its token
+
+}  // namespace
+
+const char* TokenKindName(int32_t kind) {
+    for (const KindName& k : kKindNames)
+        if (k.kind == kind) return k.name;
+    return "???";
+}
+
+int32_t KTokenizer::CharClass(unsigned char c) {
+    return kClassTable[c];
+}
+
+KTokenizer::~KTokenizer() {
+    std::free(buffer);
+}
+
+int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char prev,
+                              unsigned char prev2, unsigned char next) {
+    int32_t cls = CharClass(cur);
+    switch (state) {
+        case TK_QString:
+            if (cur == '\\') {
+                ++backslashRun;
+            } else if (cur != '"') {
+                backslashRun = 0;
+            }
+            if (cur != '"') return TK_QString;
+            if (prev != '\\') return TK_Closed;
+            if (backslashRun % 2 == 1) {  // an odd run escapes the quote
+                backslashRun = 0;
+                return TK_QString;
+            }
+            return TK_Closed;
+        case TK_TString:
+            if (cur != '\'') return TK_TString;
+            return (prev == '\\' && prev2 != '\\') ? TK_TString : TK_Closed;
+        case TK_Comment:
+            return (cur == '/' && prev == '*') ? TK_Closed : TK_Comment;
+        case TK_EolComment:
+            return cur == '\n' ? TK_Closed : TK_EolComment;
+        default:
+            break;
+    }
+    if (cls & CC_Whitespace) return TK_Whitespace;
+    if (cur == '/' && next == '*') return TK_Comment;
+    if (cur == '/' && next == '/') return TK_EolComment;
+    if (cls & CC_DoubleQuote) return TK_QString;
+    if (cls & CC_SingleQuote) return TK_TString;
+    for (size_t i = 0; i < kPunctClass.size(); ++i)
+        if (cls & kPunctClass[i]) return kPunctKind[i];
+    if (state == TK_Ident && (cls & (CC_Letter | CC_Digit | CC_Dot))) return TK_Ident;
+    if (cls & (CC_Digit | CC_Dot)) return TK_Number;
+    if (state == TK_Number && (cls & CC_Letter)) return TK_Number;
+    if (cls & CC_Letter) return TK_Ident;
+    if (cls & CC_Operator) return TK_Op;
+    return TK_Stray;
+}
+
+int KTokenizer::OnToken(int32_t, const char*, int, int) {
+    backslashRun = 0;
+    return 0;
+}
+
+bool KTokenizer::OnBegin() {
+    return true;
+}
+
+int KTokenizer::OnEnd() {
+    return 0;
+}
+
+void KTokenizer::Append(unsigned char c) {
+    if (bufferLength + 1 >= bufferCapacity) {  // no room for c and the terminator
+        int grown = (bufferLength + 33) & ~31;
+        void* p = std::realloc(buffer, static_cast<size_t>(grown));
+        if (!p) {
+            std::fputs("lintrel: out of memory\n", stderr);
+            std::abort();
+        }
+        buffer = static_cast<char*>(p);
+        bufferCapacity = grown;
+    }
+    buffer[bufferLength++] = static_cast<char>(c);
+    buffer[bufferLength] = 0;
+}
+
+void KTokenizer::EmptyBuffer() {
+    bufferLength = 0;
+    if (bufferCapacity > kBufferKeep) {
+        std::free(buffer);
+        buffer = nullptr;
+        bufferCapacity = 0;
+    }
+    if (buffer) buffer[0] = 0;
+}
+
+int KTokenizer::Tokenize(const char* text) {
+    if (!OnBegin()) return 2;
+    if (!text) text = "";
+    EmptyBuffer();
+
+    // The characters scanned: two blanks, the text, its terminating NUL.
+    const size_t n = std::strlen(text);
+    auto at = [&](size_t k) -> unsigned char {
+        if (k < 2) return ' ';
+        if (k - 2 < n) return static_cast<unsigned char>(text[k - 2]);
+        return 0;
+    };
+
+    int32_t state = TK_Whitespace;
+    int line = 0, column = 0;            // position of the current character
+    int startLine = 0, startColumn = 0;  // where the token in progress began
+    unsigned char prev2 = ' ', prev = ' ';
+    for (size_t k = 0; k < n + 3; ++k) {
+        const unsigned char cur = at(k);
+        const unsigned char next = k + 1 < n + 3 ? at(k + 1) : 0;
+        const int32_t fresh = NextState(state, cur, prev, prev2, next);
+        if (fresh == state && !(fresh & kSingleCharKinds) && cur != '\n') {
+            Append(cur);
+        } else {
+            if (state == TK_QString || state == TK_TString || state == TK_Comment) Append(cur);
+            if (state == TK_Whitespace) {
+                EmptyBuffer();
+                Append(' ');
+            }
+            if (state != TK_Closed) {
+                if (int r = OnToken(state, buffer ? buffer : "", startLine, startColumn)) return r;
+            }
+            if (cur == '\n') {
+                if (int r = OnToken(TK_EOL, "", startLine, startColumn)) return r;
+            }
+            state = fresh;
+            EmptyBuffer();
+            startLine = line;
+            startColumn = column;
+            Append(cur);
+        }
+        if (k >= 2 && k - 2 < n) {  // only the text's own characters move the position
+            if (cur == '\n') {
+                ++line;
+                column = 0;
+            } else {
+                ++column;
+            }
+        }
+        prev2 = prev;
+        prev = cur;
+    }
+    if (int r = OnToken(TK_EOF, "", line, column)) return r;
+    OnEnd();
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The parser's passes: precedence by pass order, calls, prefix operators, what stays
+// unbound, and deep nesting.
+#include "lang/KParser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lang/Dump.h"
+
+namespace {
+
+std::string Tree(const char* text) {
+    KParser parser;
+    std::unique_ptr<ParseNode> root(parser.Parse(text));
+    return DumpTree(root.get());
+}
+
+TEST(Parser, Trees) {
+    struct Case {
+        const char* line;
+        const char* tree;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"1+2*3", "add(1, mul(2, 3))"},
+        // every operator is a level of its own, left-associative within itself
+        {"8/2*2", "div(8, mul(2, 2))"},
+        {"1-2+3", "sub(1, add(2, 3))"},
+        {"8/2/2", "div(div(8, 2), 2)"},
+        {"2^3^2", "pow(pow(2, 3), 2)"},
+        {"-2^2", "pow(neg(2), 2)"},
+        {"a < b && c < d", "less(less(a, logand(b, c)), d)"},
+        {"a < b == c", "less(a, equal(b, c))"},
+        {"a & b | c", "binor(binand(a, b), c)"},
+        {"a || b && c", "logor(a, logand(b, c))"},
+        {"x = 5", "assign(x, 5)"},
+        {"x += 1", "assignadd(x, 1)"},
+        {"x -= 1", "assignsub(x, 1)"},
+        {"x *= 1", "assignmul(x, 1)"},
+        {"x /= 1", "assigndiv(x, 1)"},
+        {"x ^= 1", "assignpow(x, 1)"},
+        {"x %= 1", "assignmod(x, 1)"},
+        {"a = b = 3", "assign(assign(a, b), 3)"},
+        {"y = 2 * (x + 1)", "assign(y, mul(2, group(add(x, 1))))"},
+        // calls
+        {"f(1, 2)", "f(1, 2)"},
+        {"f(1 2)", "f(1, 2)"},
+        {"f()", "f()"},
+        {"f (1)", "f(1)"},
+        {"f(1, -2)", "f(sub(1, 2))"},
+        {"f(-1, 2)", "f(neg(1), 2)"},
+        {"f(1)(2)", "f(1) group(2)"},
+        {"f(g(x), 'a')", "f(g(x), 'a')"},
+        // several top-level nodes, unmatched parentheses and unbound operators
+        {"1 2", "1 2"},
+        {"(1)(2)", "group(1) group(2)"},
+        {"(1, 2)", "group(1, 2)"},
+        {"(1+2", "( add(1, 2)"},
+        {"((1)", "( ( 1 )"},
+        {"1)", "1 )"},
+        {") ((x))", ") ( group(x) )"},  // below depth 0 nothing pairs
+        {") (x))", ") ( x ) )"},
+        {"1+", "1 +"},
+        {"--x", "neg(-) x"},
+        {"a $ b ? c", "a $ b ? c"},
+        // two-character operators may stand apart
+        {"a < = b", "lessequal(a, b)"},
+        {"x==-1", "equal(x, neg(1))"},
+        {"x = -1", "assign(x, neg(1))"},
+        {"!x", "not(x)"},
+        {"~x", "inv(x)"},
+        {"-x", "neg(x)"},
+        {"1 - -2", "sub(1, neg(2))"},
+        // strings keep their backslashes; commas and other punctuation take no part
+        {R"('a\'b')", R"('a\'b')"},
+        {"'ab'", "'ab'"},
+        {"\"ab\" + 'cd'", "add('ab', 'cd')"},
+        {"a; b", "a b"},
+        {"[1] {2} : 3", "1 2 3"},
+        {"1 /* two */ + 2", "add(1, 2)"},
+        {"# * 2", "mul(#, 2)"},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(Tree(c.line), c.tree) << c.line;
+}
+
+TEST(Parser, TokenListKeepsTheLastScan) {
+    KParser parser;
+    delete parser.Parse("  a + 1");
+    ASSERT_EQ(parser.tokens.count, 5);  // leading whitespace dropped, inner kept
+    EXPECT_EQ(parser.tokens[0].kind, TK_Ident);
+    EXPECT_EQ(parser.tokens[1].kind, TK_Whitespace);
+    delete parser.Parse("b");
+    EXPECT_EQ(parser.tokens.count, 1);
+}
+
+TEST(Parser, DeepNestingNeedsNoDeepStack) {
+    const int depth = 100000;
+    std::string open(depth, '('), close(depth, ')');
+    std::string nested = open + "1" + close;
+    std::string tree = Tree(nested.c_str());
+    EXPECT_EQ(tree.size(), depth * 7 + 1u);  // "group(" ... ")" around 1
+
+    std::string minus(depth, '-');
+    minus += "x";
+    EXPECT_FALSE(Tree(minus.c_str()).empty());
+
+    std::string calls;
+    for (int i = 0; i < depth; ++i)
+        calls += "f(";
+    calls += "1" + close;
+    tree = Tree(calls.c_str());
+    EXPECT_EQ(tree.substr(0, 6), "f(f(f(");
+
+    EXPECT_EQ(Tree(open.c_str()).size(), 2u * depth - 1);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The machine: lines run through CompileAndRun, with results and exact messages.
+#include "vm/KInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "vm/KNumber.h"
+
+namespace {
+
+// What a line leaves: the top of the stack (numbers by "%g", strings in single quotes),
+// "nothing" for an empty stack, or "error: " and the message.
+std::string Result(KInterpreter& in, const char* line) {
+    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
+    if (in.StackDepth() == 0) return "nothing";
+    const KValue& top = in.stack.Last();
+    if (top.type == VT_Number) return NumberText(top.number).CStr();
+    return std::string("'") + top.text.CStr() + "'";
+}
+
+struct Row {
+    const char* line;
+    const char* result;
+};
+
+// Runs the rows in order on one interpreter, so that variables carry over.
+void RunSession(std::initializer_list<Row> rows) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    for (const Row& r : rows)
+        EXPECT_EQ(Result(in, r.line), r.result) << r.line;
+}
+
+TEST(Interpreter, RunLoopAndMessages) {
+    RunSession({
+        {"", "nothing"},
+        {"1 + 2", "3"},
+        {"foo(1)", "error: Function foo not implemented at Op 1/2"},
+        {"SIN(1)", "error: Function SIN not implemented at Op 1/2"},
+        {"sin()", "error: Too few arguments for sin at Op 0/1"},
+        {"sin() + 1", "error: Too few arguments for add at Op 2/3"},
+        {"y", "error: Unknown variable y.0 vars: at Op 0/1"},
+        {"3 & 1", "error: Function binand not implemented at Op 2/3"},
+        {"3 | 1", "error: Function binor not implemented at Op 2/3"},
+        {"~1", "error: Function inv not implemented at Op 1/2"},
+        {"x ^= 2", "error: Unknown variable x.0 vars: at Op 1/3"},
+        {"x = 5", "nothing"},
+        {"x", "5"},
+        {"x ^= 2", "error: Function assignpow not implemented at Op 2/3"},
+        {"x %= 2", "error: Function assignmod not implemented at Op 2/3"},
+        {"(1+2", "nothing"},
+        {"1 2", "1"},
+    });
+}
+
+TEST(Interpreter, UnknownVariableListsEveryVariable) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    in.SetNumberVar("#", 3);
+    in.SetStringVar("s", "ab");
+    in.variables[in.variables.Add()].name = "u";  // created, never set
+    EXPECT_EQ(Result(in, "y"),
+              "error: Unknown variable y.3 vars:(#=3.000000) (s=ab) (u unset)  at Op 0/1");
+}
+
+TEST(Interpreter, FailingLineKeepsItsEarlierEffects) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    EXPECT_EQ(Result(in, "y + (x = 5)"),
+              "error: Unknown variable y.1 vars:(x=5.000000)  at Op 3/5");
+    EXPECT_EQ(Result(in, "x"), "5");
+}
+
+TEST(Interpreter, CallbackFailingWithoutMessageLeavesTheSuffixAlone) {
+    KInterpreter in;
+    in.RegisterFunction("quiet", 0, [](KInterpreter&, const KInstruction&) { return false; });
+    EXPECT_EQ(Result(in, "quiet(1)"), "error:  at Op 1/2");
+    EXPECT_FALSE(in.CompileAndRun("quiet()"));
+    EXPECT_EQ(std::string(in.errorText.CStr()), " at Op 0/1");
+}
+
+TEST(Interpreter, MessageWithSuccessStillStops) {
+    KInterpreter in;
+    in.RegisterFunction("warn", 0, [](KInterpreter& i, const KInstruction&) {
+        i.SetError("careful");
+        return true;
+    });
+    EXPECT_EQ(Result(in, "warn()"), "error: careful at Op 0/1");
+}
+
+TEST(Interpreter, BaseHandlersReportTheirOpCode) {
+    struct Bare : KInterpreterBase {};
+    Bare base;
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"1", "OC_FloatConst not implemented at Op 0/1"},
+        {"'a'", "OC_StringConst not implemented at Op 0/1"},
+        {"f()", "OC_FncCall not implemented at Op 0/1"},
+        {"x", "OC_ReadVar not implemented at Op 0/1"},
+    };
+    for (auto c : cases) {
+        EXPECT_FALSE(base.CompileAndRun(c.line));
+        EXPECT_STREQ(base.errorText.CStr(), c.message);
+    }
+}
+
+TEST(Interpreter, UnknownOpCodesArePassedOver) {
+    KInterpreter in;
+    ASSERT_TRUE(in.Compile("7"));
+    in.program[in.program.Add()].opCode = 42;
+    EXPECT_TRUE(in.Run());
+    EXPECT_EQ(in.StackDepth(), 1);
+}
+
+TEST(Interpreter, RunEmptiesTheStackAndTheError) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    EXPECT_FALSE(in.CompileAndRun("nope"));
+    EXPECT_TRUE(in.CompileAndRun("1 2"));
+    EXPECT_EQ(in.errorText.Length(), 0);
+    EXPECT_EQ(in.StackDepth(), 1);
+    EXPECT_TRUE(in.CompileAndRun(""));
+    EXPECT_EQ(in.StackDepth(), 0);
+}
+
+TEST(Interpreter, StackOperations) {
+    KInterpreter in;
+    in.PushNumber(2.5f);
+    EXPECT_STREQ(in.PopString().CStr(), "2.5");
+    in.PushString("7.25xyz");
+    EXPECT_EQ(in.PopNumber(), 7.25f);
+    in.PushString(KString());
+    EXPECT_EQ(in.PopNumber(), 0.0f);
+    EXPECT_EQ(in.errorText.Length(), 0);
+
+    EXPECT_EQ(in.PopNumber(), 0.0f);
+    EXPECT_STREQ(in.errorText.CStr(), "Stack underrun");
+    in.errorText = KString();
+    EXPECT_EQ(in.PopString().Length(), 0);
+    EXPECT_STREQ(in.errorText.CStr(), "Stack underrun");
+    in.errorText = KString();
+    KValue v = in.PopValue();
+    EXPECT_EQ(v.text.Length(), 0);
+    EXPECT_STREQ(in.errorText.CStr(), "Stack underrun");
+    EXPECT_EQ(in.StackDepth(), 0);
+
+    in.PushNumber(123456);
+    EXPECT_STREQ(in.PopString().CStr(), "123456");
+    in.PushNumber(1234567);
+    EXPECT_STREQ(in.PopString().CStr(), "1.23457e+06");
+}
+
+TEST(Interpreter, Variables) {
+    KInterpreter in;
+    in.SetNumberVar("x", 1);
+    in.SetStringVar("x", "a");
+    ASSERT_EQ(in.variables.count, 1);
+    EXPECT_EQ(in.variables[0].value.type, VT_String);
+    EXPECT_EQ(in.FindVar("X"), -1);
+    in.SetNumberVar("x", 4);
+    EXPECT_EQ(in.variables[0].value.type, VT_Number);
+    EXPECT_EQ(in.variables[0].value.text.Length(), 0);
+
+    in.SetNumberVar("b", 1);
+    in.SetNumberVar("a", 2);
+    EXPECT_EQ(in.FindVar("b"), 1);
+    EXPECT_EQ(in.FindVar("a"), 2);
+    EXPECT_EQ(in.FindVar(""), -1);
+    in.SetStringVar("", "empty names are names too");
+    EXPECT_EQ(in.FindVar(""), 3);
+}
+
+TEST(Interpreter, FunctionTable) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    ASSERT_EQ(in.functions.count, 45);
+    EXPECT_EQ(in.FindFunction("add"), 0);
+    EXPECT_EQ(in.FindFunction("assigndiv"), 44);
+    EXPECT_EQ(in.FindFunction("sin"), 17);
+    EXPECT_EQ(in.FindFunction("SIN"), -1);
+
+    auto callback = [](KInterpreter& i, const KInstruction&) {
+        i.PushString("mine");
+        return true;
+    };
+    in.RegisterFunction("add", 0, callback);
+    EXPECT_EQ(in.functions.count, 45);
+    EXPECT_EQ(in.functions[0].argumentCount, 0);
+    EXPECT_EQ(Result(in, "add()"), "'mine'");
+    in.RegisterFunction("extra", 1, callback);
+    EXPECT_EQ(in.FindFunction("extra"), 45);
+}
+
+TEST(Interpreter, NumberConstantsAreSinglePrecision) {
+    KInterpreter in;
+    EXPECT_TRUE(in.CompileAndRun("16777217"));
+    EXPECT_EQ(in.stack.Last().number, 16777216.0f);
+    EXPECT_TRUE(in.CompileAndRun("1e39"));
+    EXPECT_TRUE(std::isinf(in.stack.Last().number));
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Number <-> text rules and the guarded conversions.
+#include "vm/KNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(Number, TextOfANumber) {
+    struct Case {
+        float n;
+        const char* text;
+    } cases[] = {
+        {0.3f, "0.3"},
+        {1.0f / 3, "0.333333"},
+        {100000, "100000"},
+        {1000000, "1e+06"},
+        {2.5f, "2.5"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1e-05"},
+        {-0.0f, "-0"},
+        {123456, "123456"},
+        {1234567, "1.23457e+06"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+    };
+    for (auto c : cases)
+        EXPECT_STREQ(NumberText(c.n).CStr(), c.text) << c.text;
+}
+
+TEST(Number, NumberOfAText) {
+    struct Case {
+        const char* text;
+        float n;
+    } cases[] = {
+        {"2.5", 2.5f},    {".5", 0.5f},
+        {"5.", 5.0f},     {"2x", 2.0f},
+        {"1.2.3", 1.2f},  {"1e", 1.0f},
+        {"1e3", 1000.0f}, {"1E+2", 100.0f},
+        {"1d3", 1000.0f}, {"1D-1", 0.1f},
+        {"0x1F", 0.0f},   {"inf", 0.0f},
+        {"nan", 0.0f},    {"", 0.0f},
+        {"abc", 0.0f},    {" \t-7.25xyz", -7.25f},
+        {"+3", 3.0f},     {"-", 0.0f},
+        {".", 0.0f},      {"e5", 0.0f},
+        {"12abc", 12.0f}, {"16777217", 16777216.0f},
+        {"1e-50", 0.0f},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(TextNumber(c.text), c.n) << c.text;
+    EXPECT_TRUE(std::isinf(TextNumber("1e39")));
+    EXPECT_TRUE(std::isinf(TextNumber("-1e999999999")));
+    EXPECT_EQ(TextNumber(nullptr), 0.0f);
+}
+
+TEST(Number, DecimalPointIgnoresTheLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+    EXPECT_EQ(TextNumber("2.5"), 2.5f);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(Number, GuardedConversions) {
+    const double nan = std::nan("");
+    EXPECT_TRUE(std::isnan(RoundToSingle(nan)));
+    EXPECT_EQ(RoundToSingle(1e300), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(RoundToSingle(-1e300), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(RoundToSingle(3.4028235e38), std::numeric_limits<float>::max());
+    EXPECT_EQ(RoundToSingle(0.1), 0.1f);
+
+    EXPECT_EQ(TruncToInt32(nan), 0);
+    EXPECT_EQ(TruncToInt32(1e20), INT32_MAX);
+    EXPECT_EQ(TruncToInt32(-1e20), INT32_MIN);
+    EXPECT_EQ(TruncToInt32(-3.9), -3);
+    EXPECT_EQ(TruncToInt64(1e30), INT64_MAX);
+    EXPECT_EQ(TruncToInt64(-1e30), INT64_MIN);
+    EXPECT_EQ(TruncToInt64(4294967296.0), 4294967296LL);
+}
+
+}  // namespace

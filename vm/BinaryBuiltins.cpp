@@ -1,0 +1,216 @@
+// The two-argument built-ins: arithmetic, comparisons, string searches, the logical
+// operators and the assignments.
+//
+// The operands' types are read before anything is popped; A is the top of the stack (the
+// first argument, the left side), B the value below it. While the interpreter is not
+// case-sensitive, both texts are lower-cased first. The name decides the operation in a
+// fixed order, with the type checks between the groups.
+#include <cmath>
+
+#include "vm/Builtins.h"
+#include "vm/KInterpreter.h"
+#include "vm/KNumber.h"
+
+namespace {
+
+struct Operands {
+    int32_t ta, tb;
+    float na = 0, nb = 0;
+    KString sa, sb;
+};
+
+// The type code as the operations see it: number, string, or 0 for unset.
+int32_t Kind(int32_t type) {
+    return (type == VT_Number || type == VT_String) ? type : 0;
+}
+
+Operands TakeOperands(KInterpreter& in) {
+    const int n = in.StackDepth();
+    Operands o;
+    o.ta = Kind(n >= 1 ? in.stack[n - 1].type : 0);
+    o.tb = Kind(n >= 2 ? in.stack[n - 2].type : 0);
+    if (o.ta == VT_Number)
+        o.na = in.PopNumber();
+    else
+        o.sa = in.PopString();
+    if (o.tb == VT_Number)
+        o.nb = in.PopNumber();
+    else
+        o.sb = in.PopString();
+    if (!in.caseSensitive) {
+        o.sa = o.sa.Lower();
+        o.sb = o.sb.Lower();
+    }
+    return o;
+}
+
+bool Fail(KInterpreter& in, const KString& message) {
+    in.SetError(message);
+    return false;
+}
+
+bool Mismatch(KInterpreter& in) {
+    return Fail(in, "Argument type mismatch");
+}
+
+bool PushNumber(KInterpreter& in, double d) {
+    in.PushNumber(RoundToSingle(d));
+    return true;
+}
+
+bool PushTruth(KInterpreter& in, bool b) {
+    return PushNumber(in, b ? 1 : 0);
+}
+
+// n copies of s, or a failure when the result would be too long.
+bool Repeated(KInterpreter& in, const KString& s, float times, KString& out) {
+    int32_t n = TruncToInt32(static_cast<double>(times));
+    if (n > 1 && static_cast<int64_t>(s.Length()) * n > kMaxStringResult)
+        return Fail(in, "String too long");
+    out = s.Repeat(n);
+    return true;
+}
+
+bool Is(const KString& name, const char* s) {
+    return name.Compare(s) == 0;
+}
+
+// ---- assignments: A names the variable, B is the value; nothing is pushed ----
+
+bool Assign(KInterpreter& in, const Operands& o) {
+    if (o.ta != VT_String) return Fail(in, "Invalid variable name");
+    if (o.tb == VT_Number)
+        in.SetNumberVar(o.sa, o.nb);
+    else
+        in.SetStringVar(o.sa, o.sb);
+    return true;
+}
+
+bool CompoundAssign(KInterpreter& in, const KString& name, const Operands& o) {
+    if (o.ta != VT_String) return Fail(in, "Invalid variable name");
+    int v = in.FindVar(o.sa);
+    if (v < 0) return Fail(in, KString::Concat("Unknown variable ", o.sa));
+    KValue& value = in.variables[v].value;
+    if (value.type == VT_Number) {
+        double x = value.number;
+        if (Is(name, "assignadd")) x += o.nb;
+        if (Is(name, "assignsub")) x -= o.nb;
+        if (Is(name, "assignmul")) x *= o.nb;
+        if (Is(name, "assigndiv")) x /= o.nb;
+        in.SetNumberVar(o.sa, RoundToSingle(x));
+        return true;
+    }
+    if (Is(name, "assignadd")) {
+        if (static_cast<int64_t>(value.text.Length()) + o.sb.Length() > kMaxStringResult)
+            return Fail(in, "String too long");
+        value.text.Append(o.sb);
+        return true;
+    }
+    if (Is(name, "assignmul")) {
+        KString repeated;
+        if (!Repeated(in, value.text, o.nb, repeated)) return false;
+        value.text = repeated;
+        return true;
+    }
+    return Fail(in, "Invalid operation");  // -= and /= need a number
+}
+
+// ---- the groups after the type checks ----
+
+bool Compare(KInterpreter& in, const KString& name, const Operands& o, bool& matched) {
+    struct Row {
+        const char* name;
+        bool (*numbers)(float, float);
+        bool (*strings)(const KString&, const KString&);
+    };
+    static const Row kRows[] = {
+        {"equal", [](float a, float b) { return a == b; },
+         [](const KString& a, const KString& b) { return a.Equals(b); }},
+        {"notequal", [](float a, float b) { return a != b; },
+         [](const KString& a, const KString& b) { return !a.Equals(b); }},
+        {"less", [](float a, float b) { return a < b; },
+         [](const KString& a, const KString& b) { return a.Less(b); }},
+        {"lessequal", [](float a, float b) { return a <= b; },
+         [](const KString& a, const KString& b) { return a.LessOrEqual(b); }},
+        {"greater", [](float a, float b) { return a > b; },
+         [](const KString& a, const KString& b) { return a.Compare(b.CStr()) > 0; }},
+        {"greaterequal", [](float a, float b) { return a >= b; },
+         [](const KString& a, const KString& b) { return a.GreaterOrEqual(b); }},
+    };
+    for (const Row& r : kRows) {
+        if (!Is(name, r.name)) continue;
+        matched = true;
+        if (o.ta == VT_Number) return PushTruth(in, r.numbers(o.na, o.nb));
+        if (o.ta == VT_String) return PushTruth(in, r.strings(o.sa, o.sb));
+        return true;  // two unset values: no result
+    }
+    return true;
+}
+
+bool Search(KInterpreter& in, const KString& name, const Operands& o, bool& matched) {
+    const bool find = Is(name, "find"), contains = Is(name, "contains"),
+               starts = Is(name, "startswith");
+    if (!(find || contains || starts)) return true;
+    matched = true;
+    if (o.ta != VT_String) return false;  // no message of its own: the position alone
+    const int pos = o.sa.Find(o.sb.CStr(), 0);
+    if (find) return PushNumber(in, pos);
+    if (contains) return PushTruth(in, pos != -1);
+    return PushTruth(in, pos == 0);
+}
+
+bool Numeric(KInterpreter& in, const KString& name, const Operands& o) {
+    const double a = o.na, b = o.nb;
+    if (Is(name, "logor")) return PushTruth(in, o.na != 0 || o.nb != 0);
+    if (Is(name, "logand")) return PushTruth(in, o.na != 0 && o.nb != 0);
+    if (Is(name, "sub")) return PushNumber(in, a - b);
+    if (Is(name, "div")) return PushNumber(in, a / b);
+    if (Is(name, "pow")) return PushNumber(in, std::pow(a, b));
+    if (Is(name, "min")) return PushNumber(in, o.na < o.nb ? a : b);
+    if (Is(name, "max")) return PushNumber(in, o.na > o.nb ? a : b);
+    if (Is(name, "mod")) return PushNumber(in, std::fmod(a, b));
+    return true;  // a registered name without an operation: success, no result
+}
+
+}  // namespace
+
+bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
+    const KString& name = ins.operand;
+    const Operands o = TakeOperands(in);
+
+    if (Is(name, "add")) {
+        if (o.ta != o.tb) return Mismatch(in);
+        if (o.ta == VT_Number) return PushNumber(in, static_cast<double>(o.na) + o.nb);
+        if (o.ta == VT_String) {
+            if (static_cast<int64_t>(o.sa.Length()) + o.sb.Length() > kMaxStringResult)
+                return Fail(in, "String too long");
+            in.PushString(KString::Concat(o.sa, o.sb));
+        }
+        return true;
+    }
+    if (Is(name, "assign")) return Assign(in, o);
+    if (Is(name, "assignadd") || Is(name, "assignsub") || Is(name, "assignmul") ||
+        Is(name, "assigndiv"))
+        return CompoundAssign(in, name, o);
+    if (Is(name, "mul")) {
+        if (o.ta == VT_Number && o.tb == VT_Number)
+            return PushNumber(in, static_cast<double>(o.na) * o.nb);
+        if (o.ta == VT_String && o.tb == VT_Number) {
+            KString repeated;
+            if (!Repeated(in, o.sa, o.nb, repeated)) return false;
+            in.PushString(repeated);
+            return true;
+        }
+        return Mismatch(in);
+    }
+
+    if (o.ta != o.tb) return Mismatch(in);
+    bool matched = false;
+    bool ok = Compare(in, name, o, matched);
+    if (matched) return ok;
+    ok = Search(in, name, o, matched);
+    if (matched) return ok;
+
+    if (o.ta != VT_Number) return Mismatch(in);
+    return Numeric(in, name, o);
+}

@@ -1,0 +1,23 @@
+// The built-in operators and functions of the language, and their registration.
+//
+// BinaryBuiltins serves the 24 two-argument names (operators, comparisons, searches,
+// assignments), UnaryBuiltins the 21 one-argument names (prefix operators, mathematical
+// functions, case conversion). Both follow the callback protocol of KFunctionCallback.
+#pragma once
+
+#include "vm/KValue.h"
+
+bool BinaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);
+bool UnaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);
+
+// The longest string a built-in makes (by +, *, += or *=); a longer result fails with
+// "String too long" instead of exhausting memory.
+constexpr int kMaxStringResult = 1 << 24;
+
+struct KBuiltin {
+    const char* name;
+    int argumentCount;
+    KFunctionCallback callback;
+};
+// The 45 built-ins in their registration order.
+extern const KBuiltin kBuiltins[45];

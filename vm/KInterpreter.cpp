@@ -1,0 +1,159 @@
+// The op handlers, the value stack, the variables and the function table.
+#include "vm/KInterpreter.h"
+
+#include <utility>
+
+#include "vm/KNumber.h"
+
+KInterpreter::~KInterpreter() {
+    variables.Clear();
+    functions.Clear();
+    stack.Clear();
+}
+
+bool KInterpreter::Run() {
+    ClearStack();
+    return KInterpreterBase::Run();
+}
+
+bool KInterpreter::OnFloatConst(const KInstruction& ins) {
+    PushNumber(TextNumber(ins.operand.CStr()));
+    return true;
+}
+
+bool KInterpreter::OnStringConst(const KInstruction& ins) {
+    PushString(ins.operand);
+    return true;
+}
+
+bool KInterpreter::OnFncCall(const KInstruction& ins) {
+    int f = FindFunction(ins.operand.CStr());
+    if (f < 0) {
+        SetError(KString::Format("Function %s not implemented", ins.operand.CStr()));
+        return false;
+    }
+    // The whole stack counts, so values pushed for an enclosing call can make up the
+    // arguments of an inner call written with too few.
+    if (functions[f].argumentCount > StackDepth()) {
+        SetError(KString::Format("Too few arguments for %s", ins.operand.CStr()));
+        return false;
+    }
+    return functions[f].callback(*this, ins);
+}
+
+bool KInterpreter::OnReadVar(const KInstruction& ins) {
+    int v = FindVar(ins.operand);
+    if (v >= 0) {
+        KValue& pushed = stack[stack.Add()];
+        pushed = variables[v].value;
+        return true;
+    }
+    KString message = KString::Format("Unknown variable %s.", ins.operand.CStr());
+    message.Append(KString::Format("%d vars:", variables.count));
+    for (const KVariable& var : variables) {
+        const char* name = var.name.CStr();
+        if (var.value.type == VT_Number)
+            message.Append(
+                KString::Format("(%s=%f) ", name, static_cast<double>(var.value.number)));
+        else if (var.value.type == VT_String)
+            message.Append(KString::Format("(%s=%s) ", name, var.value.text.CStr()));
+        else
+            message.Append(KString::Format("(%s unset) ", name));
+    }
+    SetError(message);
+    return false;
+}
+
+// ---- variables ----
+
+int KInterpreter::FindVar(const KString& name) {
+    for (int i = 0; i < variables.count; ++i)
+        if (variables[i].name.Equals(name)) return i;
+    return -1;
+}
+
+namespace {
+KVariable& FindOrCreate(KInterpreter& in, const KString& name) {
+    int v = in.FindVar(name);
+    if (v < 0) {
+        v = in.variables.Add();
+        in.variables[v].name = name;
+    }
+    return in.variables[v];
+}
+}  // namespace
+
+void KInterpreter::SetNumberVar(const KString& name, float n) {
+    KValue& value = FindOrCreate(*this, name).value;
+    value.type = VT_Number;
+    value.text = KString();
+    value.number = n;
+}
+
+void KInterpreter::SetStringVar(const KString& name, const KString& s) {
+    KValue& value = FindOrCreate(*this, name).value;
+    value.type = VT_String;
+    value.text = s;
+    value.number = 0;
+}
+
+// ---- the value stack ----
+
+void KInterpreter::PushNumber(float n) {
+    KValue& v = stack[stack.Add()];
+    v.type = VT_Number;
+    v.number = n;
+}
+
+void KInterpreter::PushString(const KString& s) {
+    KValue& v = stack[stack.Add()];
+    v.type = VT_String;
+    v.text = s;
+}
+
+KValue KInterpreter::PopValue() {
+    if (stack.count == 0) {
+        SetError("Stack underrun");
+        return KValue();
+    }
+    KValue v = std::move(stack.Last());
+    stack.Shrink(1);
+    return v;
+}
+
+KString KInterpreter::PopString() {
+    if (stack.count == 0) {
+        SetError("Stack underrun");
+        return KString();
+    }
+    KValue v = PopValue();
+    return v.type == VT_Number ? NumberText(v.number) : v.text;
+}
+
+float KInterpreter::PopNumber() {
+    if (stack.count == 0) {
+        SetError("Stack underrun");
+        return 0;
+    }
+    KValue v = PopValue();
+    return v.type == VT_Number ? v.number : TextNumber(v.text.CStr());
+}
+
+// ---- the function table ----
+
+int KInterpreter::FindFunction(const char* name) const {
+    for (int i = 0; i < functions.count; ++i)
+        if (functions[i].name.Compare(name) == 0) return i;
+    return -1;
+}
+
+void KInterpreter::RegisterFunction(const char* name, int argumentCount,
+                                    KFunctionCallback callback) {
+    int f = FindFunction(name);
+    if (f < 0) {
+        f = functions.Add();
+        functions[f].name = name;
+    }
+    functions[f].argumentCount = argumentCount;
+    functions[f].callback = callback;
+}

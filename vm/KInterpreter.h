@@ -1,0 +1,50 @@
+// KInterpreter: the stack machine that runs compiled lines.
+//
+// Holds the value stack, the function table and the variables; variables live as long
+// as the interpreter, the stack is emptied before every run. Functions are called by name
+// through their callbacks; every failure is a message in errorText (see KInterpreterBase).
+#pragma once
+
+#include "core/KArray.h"
+#include "core/KString.h"
+#include "vm/KInterpreterBase.h"
+#include "vm/KValue.h"
+
+class KInterpreter : public KInterpreterBase {
+public:
+    KArray<KValue> stack;
+    KArray<KFunction> functions;
+    KArray<KVariable> variables;
+
+    ~KInterpreter() override;
+
+    bool Run() override;
+    bool OnFloatConst(const KInstruction& instruction) override;
+    bool OnStringConst(const KInstruction& instruction) override;
+    bool OnFncCall(const KInstruction& instruction) override;
+    bool OnReadVar(const KInstruction& instruction) override;
+
+    // Variables, in their fixed slot order after the op handlers. The setters create the
+    // variable at the end of the table when it does not exist.
+    virtual void SetNumberVar(const KString& name, float n);
+    virtual void SetStringVar(const KString& name, const KString& s);
+    // Index of the first variable whose name equals name byte for byte, or -1.
+    virtual int FindVar(const KString& name);
+
+    // The value stack. The pops record "Stack underrun" on an empty stack and return
+    // their fallback (empty value, empty string, 0); the caller goes on.
+    int StackDepth() const { return stack.count; }
+    void ClearStack() { stack.Clear(); }
+    void PushNumber(float n);
+    void PushString(const KString& s);
+    KValue PopValue();
+    KString PopString();
+    float PopNumber();
+
+    // The function table: exact, case-sensitive names; registering a name again replaces
+    // its argument count and callback in place.
+    int FindFunction(const char* name) const;
+    void RegisterFunction(const char* name, int argumentCount, KFunctionCallback callback);
+    // Enters the 45 built-in operators and functions.
+    void RegisterBuiltins();
+};

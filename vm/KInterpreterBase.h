@@ -1,0 +1,36 @@
+// KInterpreterBase: a parser that compiles a line into an op code program and runs it.
+//
+// Compile trims the line, parses it and emits the first top-level node as op code; Run
+// dispatches each instruction to its handler and stops at the first failure, leaving the
+// message with " at Op %d/%d" in errorText. At this level the handlers only report that
+// their op code is not implemented; KInterpreter gives them their meaning.
+#pragma once
+
+#include "core/KArray.h"
+#include "core/KString.h"
+#include "lang/KParser.h"
+#include "vm/KValue.h"
+
+class KInterpreterBase : public KParser {
+public:
+    ParseNode* parseTree = nullptr;  // the tree being compiled; null outside Compile
+    KArray<KInstruction> program;
+    KString errorText;           // message of the last failure; empty when none
+    bool caseSensitive = false;  // false: two-argument built-ins lower-case their strings
+
+    ~KInterpreterBase() override;
+
+    // Virtual operations, in their fixed slot order after the tokenizer's.
+    virtual void SetError(const KString& message);
+    // True when a program (possibly empty) was made; false only when no tree could be.
+    virtual bool Compile(const char* source);
+    virtual bool Run();
+    virtual bool CompileAndRun(const char* source);
+    virtual bool OnFloatConst(const KInstruction& instruction);
+    virtual bool OnStringConst(const KInstruction& instruction);
+    virtual bool OnFncCall(const KInstruction& instruction);
+    virtual bool OnReadVar(const KInstruction& instruction);
+
+    // Appends the instructions of node (and of what counts below it) to program.
+    void Emit(const ParseNode* node);
+};

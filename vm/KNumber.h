@@ -1,0 +1,20 @@
+// Numbers and their texts: the one rule for turning a number into text ("%g" of the
+// value widened to double) and the one rule for reading a number from text (the accepted
+// prefix of an atof-style number, exponent letter e, E, d or D, rounded to single).
+// Conversions are guarded, so no value (NaN, infinity, huge) leads to undefined behaviour.
+#pragma once
+
+#include <cstdint>
+
+#include "core/KString.h"
+
+// "%g" of n widened to double.
+KString NumberText(float n);
+// The number that the longest accepted prefix of s denotes, 0 without one.
+float TextNumber(const char* s);
+// A double rounded to single precision; beyond the range it becomes an infinity.
+float RoundToSingle(double d);
+// Truncation toward zero, clamped to the 32-bit range; NaN gives 0.
+int32_t TruncToInt32(double d);
+// Truncation toward zero, clamped to the 64-bit range; NaN gives 0.
+int64_t TruncToInt64(double d);
