@@ -1,0 +1,86 @@
+// ReplaceFileContents: temporary file, flush, sync, rename.
+#include "support/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/KFile.h"
+
+namespace {
+
+size_t SystemWrite(const void* data, size_t size, FILE* f) {
+    return std::fwrite(data, 1, size, f);
+}
+int SystemSync(FILE* f) {
+    return fsync(fileno(f));
+}
+
+const KFileWriteOps systemOps = {SystemWrite, std::fflush, SystemSync, std::rename};
+const KFileWriteOps* currentOps = &systemOps;
+
+// The file that is really replaced: the target of a symbolic link, else path itself.
+std::string ResolveTarget(const char* path) {
+    char* real = realpath(path, nullptr);
+    if (!real) return path;
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Makes the rename itself durable; a failure here changes nothing that was promised.
+void SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+const KFileWriteOps& SystemFileWriteOps() {
+    return systemOps;
+}
+
+const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops) {
+    const KFileWriteOps* before = currentOps;
+    currentOps = ops ? ops : &systemOps;
+    return before;
+}
+
+bool ReplaceFileContents(const char* path, const char* data, size_t size) {
+    if (!path || !*path) return false;
+    const KFileWriteOps& ops = *currentOps;
+    std::string target = ResolveTarget(path);
+    struct stat old;
+    bool existed = stat(target.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return false;
+
+    // The process id keeps two programs saving the same file from sharing a temporary.
+    std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
+    FILE* f = kfopen(temp.c_str(), "wb");
+    if (!f) return false;
+    if (existed) fchmod(fileno(f), old.st_mode & 07777);
+
+    bool ok = ops.write(data, size, f) == size;
+    ok = ok && ops.flush(f) == 0;
+    ok = ok && ops.sync(f) == 0;
+    ok = kfclose(f) == 0 && ok;
+    ok = ok && ops.rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(target));
+    return true;
+}

@@ -1,0 +1,29 @@
+// Replacing a file's whole content so that it never holds anything but the old or the new
+// text: the text goes to a temporary file in the same folder, which is flushed, synced and
+// then renamed over the old file. Any failure leaves the old file as it was and is
+// reported. The four steps go through KFileWriteOps, a seam that tests replace to inject a
+// failing write or a process killed before the rename.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+struct KFileWriteOps {
+    size_t (*write)(const void* data, size_t size, FILE* f);  // bytes written
+    int (*flush)(FILE* f);                                    // 0 on success
+    int (*sync)(FILE* f);                                     // 0 once on the disk
+    int (*rename)(const char* from, const char* to);          // 0 on success
+};
+
+// The real operations (fwrite, fflush, fsync, rename).
+const KFileWriteOps& SystemFileWriteOps();
+
+// Installs the operations every later ReplaceFileContents uses (null: the real ones) and
+// returns the ones installed before. For tests.
+const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops);
+
+// Writes size bytes of data as the whole new content of path. A symbolic link is followed
+// and its target replaced; an existing target that is not a regular file is refused. The
+// new file keeps the old file's permission bits. Returns true once the new content is in
+// place; on false the old file (or its absence) is unchanged and no temporary file is left.
+bool ReplaceFileContents(const char* path, const char* data, size_t size);

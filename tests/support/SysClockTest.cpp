@@ -1,0 +1,65 @@
+// The processor clock: the measured rate, its snapping to nominal rates, the conversion to
+// microseconds, and the clock calibrated at start-up.
+#include "support/SysClock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "support/KFile.h"
+
+namespace {
+
+TEST(SysClock, SnapsToNominalRates) {
+    struct Case {
+        int64_t measured;
+        int32_t nominal;
+    } cases[] = {
+        {2394, 2400}, {1995, 2000}, {733, 733},     {866, 866}, {1000, 1000},
+        {13, 25},     {12, 0},      {0, 0},         {-7, 0},    {2133, 2133},
+        {3000, 3000}, {1501, 1500}, {INT64_MAX, 0},  // no 32-bit rate
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NominalMHz(c.measured), c.nominal) << c.measured;
+}
+
+TEST(SysClock, MeasuresWholeMHzRoundingHalfDown) {
+    const int64_t ns = 1000000000;  // reference counts per second
+    struct Case {
+        int64_t frequency, dt, dq, mhz;
+    } cases[] = {
+        {ns, 240000000, ns / 10, 2400},
+        {ns, 2400500000, ns, 2400},  // exactly half: down
+        {ns, 2400500001, ns, 2401},
+        {ns, 2394000000, ns, 2394},
+        {ns, 4000000000000000000, ns, 4000000000000},  // product beyond 64 bits
+        {ns, 1000, 0, 0},                              // reference did not move
+        {0, 1000, 1000, 0},                            // no reference frequency
+        {ns, -2400000000, ns, -2399},                  // counter went backwards
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeasuredMHz(c.frequency, c.dt, c.dq), c.mhz) << c.dt << "/" << c.dq;
+    EXPECT_EQ(NominalMHz(MeasuredMHz(ns, -2400000000, ns)), 0);
+}
+
+TEST(SysClock, StampsBecomeMicroseconds) {
+    EXPECT_EQ(MicrosecondsFromStamp(24000000000, 2400), 10000000);
+    EXPECT_EQ(FormatTraceTime(MicrosecondsFromStamp(24000000000, 2400)).CStr(),
+              std::string("   0:10.000"));
+    EXPECT_EQ(MicrosecondsFromStamp(24000000000, 0), 0);
+    EXPECT_EQ(MicrosecondsFromStamp(UINT64_MAX, 25), static_cast<int64_t>(UINT64_MAX / 25));
+}
+
+TEST(SysClock, CalibratedAtStartAndAdvancing) {
+    if (SysInfo().cpuMHz == 0) GTEST_SKIP() << "this machine's counter could not be calibrated";
+    EXPECT_EQ(SysInfo().cpuMHz, NominalMHz(SysInfo().cpuMHz));  // already a nominal rate
+    int64_t before = ClockMicroseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int64_t elapsed = ClockMicroseconds() - before;
+    EXPECT_GE(elapsed, 40000);
+    EXPECT_LT(elapsed, 5000000);
+}
+
+}  // namespace
