@@ -1,0 +1,64 @@
+// The pad's host functions: int2hex, hex2int and help.
+#include "pad/PadFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "vm/KInterpreter.h"
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads hexadecimal text the way strtol does with base 16, clamped to 32 bits: blanks,
+// a sign, an optional 0x, then digits up to the first other character.
+int32_t ReadHex(const char* s) {
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && HexDigit(s[2]) >= 0) s += 2;
+    int64_t value = 0;
+    for (int d; (d = HexDigit(*s)) >= 0; ++s)
+        value = std::min<int64_t>(value * 16 + d, int64_t{1} << 32);  // saturate early
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The low 32 bits of x truncated toward zero; 0 for NaN and values past 64 bits.
+uint32_t Low32(float x) {
+    const double d = x;
+    if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return 0;
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
+}
+
+}  // namespace
+
+bool PadFunctions(KInterpreter& in, const KInstruction& ins) {
+    const KString& name = ins.operand;
+    if (name.Compare("help") == 0) {
+        in.PushString("Blahfasel");
+        return true;
+    }
+    if (name.Compare("int2hex") == 0) {
+        in.PushString(KString::Format("\"0x%x\"", Low32(in.PopNumber())));
+        return true;
+    }
+    if (name.Compare("hex2int") == 0) {
+        in.PushNumber(static_cast<float>(ReadHex(in.PopString().CStr())));
+        return true;
+    }
+    return false;
+}
+
+void RegisterPadFunctions(KInterpreter& in) {
+    in.RegisterFunction("int2hex", 1, PadFunctions);
+    in.RegisterFunction("hex2int", 1, PadFunctions);
+    in.RegisterFunction("help", 0, PadFunctions);
+}
