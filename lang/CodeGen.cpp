@@ -3,6 +3,7 @@
 // Every operator is already a call in the tree, so only assignments are special: their
 // target is passed by name. Emit walks the tree with an explicit stack of tasks, so any
 // depth of nesting compiles without deep recursion.
+#include <cstring>
 #include <vector>
 
 #include "vm/KInterpreterBase.h"
@@ -22,42 +23,44 @@ bool IsAssignment(const KString& name) {
 struct Task {
     const ParseNode* node;
     int32_t opCode;
-    KString operand;
+    const KString* operand;
 };
 
 }  // namespace
 
 void KInterpreterBase::Emit(const ParseNode* root) {
-    std::vector<Task> tasks;
-    tasks.push_back({root, 0, KString()});
+    // Kept between calls: compiling runs on one thread and never nests.
+    static std::vector<Task> tasks;
+    tasks.clear();
+    tasks.push_back({root, 0, nullptr});
     auto append = [this](int32_t code, const KString& operand) {
         KInstruction& ins = program[program.Add()];
         ins.opCode = code;
         ins.operand = operand;
     };
     while (!tasks.empty()) {
-        Task t = std::move(tasks.back());
+        const Task t = tasks.back();
         tasks.pop_back();
         if (!t.node) {
-            append(t.opCode, t.operand);
+            append(t.opCode, *t.operand);
             continue;
         }
         const ParseNode* n = t.node;
         const KArray<ParseNode*>& m = n->members;
         switch (n->kind) {
             case NK_Group:
-                if (m.count > 0) tasks.push_back({m[0], 0, KString()});
+                if (m.count > 0) tasks.push_back({m[0], 0, nullptr});
                 break;
             case NK_Call: {
                 // Arguments run last to first, so the first argument ends on top.
-                tasks.push_back({nullptr, OC_FncCall, n->text});
+                tasks.push_back({nullptr, OC_FncCall, &n->text});
                 int first = 0;
                 if (IsAssignment(n->text) && m.count > 0) {
-                    tasks.push_back({nullptr, OC_StringConst, m[0]->text});  // target by name
+                    tasks.push_back({nullptr, OC_StringConst, &m[0]->text});  // target by name
                     first = 1;
                 }
                 for (int i = first; i < m.count; ++i)
-                    tasks.push_back({m[i], 0, KString()});
+                    tasks.push_back({m[i], 0, nullptr});
                 break;
             }
             case NK_Ident:
@@ -78,10 +81,16 @@ void KInterpreterBase::Emit(const ParseNode* root) {
 bool KInterpreterBase::Compile(const char* source) {
     errorText = KString();
     program.Clear();
-    KString text(source);
-    text.TrimLeft();
-    text.TrimRight();
-    if (text.Length() == 0) return true;
+    // The source without white space at either end (the trims' set of bytes).
+    if (!source) source = "";
+    const auto* b = reinterpret_cast<const unsigned char*>(source);
+    size_t first = 0, last = std::strlen(source);
+    while (first < last && KString::IsTrimSpace(b[first]))
+        ++first;
+    while (last > first && KString::IsTrimSpace(b[last - 1]))
+        --last;
+    if (first == last) return true;
+    const KString text(source + first, static_cast<int>(last - first));
     ParseNode* tree = Parse(text.CStr());
     if (!tree) return false;
     parseTree = tree;

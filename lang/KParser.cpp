@@ -19,29 +19,26 @@ namespace {
 
 using NodeList = KArray<ParseNode*>;
 
-// Applies rewrite to the member list of node and then to every list below it.
+// Applies rewrite to the member list of node and then to every list below it. The work
+// list is kept between calls: parsing runs on one thread and passes do not nest.
 template <typename Rewrite>
 void ForEachList(ParseNode* node, Rewrite rewrite) {
-    std::vector<ParseNode*> work{node};
+    static std::vector<ParseNode*> work;
+    work.clear();
+    work.push_back(node);
     while (!work.empty()) {
         ParseNode* n = work.back();
         work.pop_back();
         rewrite(n->members);
         for (ParseNode* m : n->members)
-            if (m) work.push_back(m);
+            if (m && m->members.count > 0) work.push_back(m);
     }
 }
 
-void Push(NodeList& list, ParseNode* node) {
-    list[list.Add()] = node;
-}
-
-// Replaces list by out, which holds the same nodes rewritten (a pointer array's Clear
-// frees the storage, not the nodes).
-void Replace(NodeList& list, NodeList& out) {
-    list.Clear();
-    std::swap(list.items, out.items);
-    std::swap(list.count, out.count);
+// Every rewrite compacts its list in place: it reads at r and writes at w <= r, then
+// drops the slots past w. No list is copied.
+void Truncate(NodeList& list, int w) {
+    if (w < list.count) list.Shrink(list.count - w);
 }
 
 bool IsOp(const ParseNode* n, const char* text) {
@@ -67,53 +64,55 @@ void GroupList(NodeList& list) {
             --depth;
         }
     }
+    if (lastTopOpen < 0) return;  // no parenthesis opens here
     const int cut = depth >= 1 ? lastTopOpen : list.count;
 
-    NodeList out;
-    std::vector<int> opens;  // positions in out of the pending opening parentheses
+    std::vector<int> opens;  // where the pending opening parentheses were written
     depth = 0;
-    for (int i = 0; i < list.count; ++i) {
-        ParseNode* n = list[i];
-        if (i >= cut) {
-            Push(out, n);
-        } else if (n->kind == NK_Open) {
-            if (++depth >= 1) opens.push_back(out.count);
-            Push(out, n);
-        } else if (n->kind == NK_Close && depth >= 1) {
+    int w = 0;
+    for (int r = 0; r < list.count; ++r) {
+        ParseNode* n = list[r];
+        if (r < cut && n->kind == NK_Open) {
+            if (++depth >= 1) opens.push_back(w);
+        } else if (r < cut && n->kind == NK_Close && depth >= 1) {
             --depth;
-            int at = opens.back();
+            const int at = opens.back();
             opens.pop_back();
             ParseNode* group = NewNode(NK_Group, "()");
-            for (int k = at + 1; k < out.count; ++k)
-                Push(group->members, out[k]);
-            delete out[at];
+            const int inner = w - at - 1;
+            if (inner > 0) {
+                group->members.Grow(inner);
+                for (int k = 0; k < inner; ++k)
+                    group->members[k] = list[at + 1 + k];
+            }
+            delete list[at];
             delete n;
-            out.Shrink(out.count - at);
-            Push(out, group);
-        } else {
-            if (n->kind == NK_Close) --depth;
-            Push(out, n);
+            w = at;
+            n = group;
+        } else if (r < cut && n->kind == NK_Close) {
+            --depth;
         }
+        list[w++] = n;
     }
-    Replace(list, out);
+    Truncate(list, w);
 }
 
 // An identifier directly followed by a group becomes a call with the group's members.
 void JoinCallsList(NodeList& list) {
-    NodeList out;
-    for (ParseNode* n : list) {
-        ParseNode* last = out.count ? out.Last() : nullptr;
+    int w = 0;
+    for (int r = 0; r < list.count; ++r) {
+        ParseNode* n = list[r];
+        ParseNode* last = w > 0 ? list[w - 1] : nullptr;
         if (n->kind == NK_Group && last && last->kind == NK_Ident) {
             last->kind = NK_Call;
-            for (ParseNode* m : n->members)
-                Push(last->members, m);
-            n->members.Clear();  // the nodes now belong to the call
+            std::swap(last->members.items, n->members.items);
+            std::swap(last->members.count, n->members.count);
             delete n;
         } else {
-            Push(out, n);
+            list[w++] = n;
         }
     }
-    Replace(list, out);
+    Truncate(list, w);
 }
 
 // A prefix "-", "!" or "~" (first in its list, or right after another operator) takes
@@ -124,66 +123,93 @@ void ApplyUnaryList(NodeList& list) {
         const char* function;
     } kPrefix[] = {{"-", "neg"}, {"!", "not"}, {"~", "inv"}};
 
-    NodeList out;
-    for (int i = 0; i < list.count; ++i) {
-        ParseNode* n = list[i];
-        ParseNode* prev = out.count ? out.Last() : nullptr;
-        bool prefixPlace = !prev || prev->kind == NK_Op;
+    int w = 0;
+    for (int r = 0; r < list.count; ++r) {
+        ParseNode* n = list[r];
+        const bool prefixPlace = w == 0 || list[w - 1]->kind == NK_Op;
         const char* function = nullptr;
-        if (i + 1 < list.count && prefixPlace && n->kind == NK_Op)
+        if (r + 1 < list.count && prefixPlace && n->kind == NK_Op)
             for (const auto& p : kPrefix)
                 if (n->text.Compare(p.op) == 0) function = p.function;
         if (function) {
             n->kind = NK_Call;
             n->text = function;
-            Push(n->members, list[++i]);
+            n->members[n->members.Add()] = list[++r];
         }
-        Push(out, n);
+        list[w++] = n;
     }
-    Replace(list, out);
+    Truncate(list, w);
 }
 
 // Two adjacent operator characters that form one operator merge into the first.
 void JoinOperatorsList(NodeList& list) {
     static const char* const kPairs[] = {
         "==", "<=", ">=", "!=", "+=", "-=", "*=", "/=", "%=", "^=", "&&", "||"};
-    NodeList out;
-    for (ParseNode* n : list) {
-        ParseNode* last = out.count ? out.Last() : nullptr;
-        bool merged = false;
+    int w = 0;
+    for (int r = 0; r < list.count; ++r) {
+        ParseNode* n = list[r];
+        ParseNode* last = w > 0 ? list[w - 1] : nullptr;
         if (last && last->kind == NK_Op && n->kind == NK_Op && last->text.Length() == 1 &&
             n->text.Length() == 1) {
-            KString pair = KString::Concat(last->text, n->text);
+            const char pair[3] = {last->text.CharAt(0), n->text.CharAt(0), 0};
+            bool known = false;
             for (const char* p : kPairs)
-                if (pair.Compare(p) == 0) merged = true;
-            if (merged) {
+                known = known || (p[0] == pair[0] && p[1] == pair[1]);
+            if (known) {
                 last->text = pair;
                 delete n;
+                continue;
             }
         }
-        if (!merged) Push(out, n);
+        list[w++] = n;
     }
-    Replace(list, out);
+    Truncate(list, w);
 }
 
 // Every triple (left, op, right) becomes a call of function with left and right; the new
 // call is the left of the next triple, so the operator associates to the left.
 void ApplyBinaryList(NodeList& list, const char* op, const char* function) {
-    NodeList out;
-    for (int i = 0; i < list.count; ++i) {
-        ParseNode* n = list[i];
-        if (out.count && i + 1 < list.count && IsOp(n, op)) {
-            ParseNode* left = out.Last();
+    int w = 0;
+    for (int r = 0; r < list.count; ++r) {
+        ParseNode* n = list[r];
+        if (w > 0 && r + 1 < list.count && IsOp(n, op)) {
             n->kind = NK_Call;
             n->text = function;
-            Push(n->members, left);
-            Push(n->members, list[++i]);
-            out.Last() = n;
+            n->members.Grow(2);
+            n->members[0] = list[w - 1];
+            n->members[1] = list[++r];
+            list[w - 1] = n;
         } else {
-            Push(out, n);
+            list[w++] = n;
         }
     }
-    Replace(list, out);
+    Truncate(list, w);
+}
+
+// The text of a token as a string. Most tokens are one character (blanks, operators,
+// parentheses); those share one block per character instead of each taking a new one.
+KString TokenText(const char* text) {
+    if (text[0] == 0 || text[1] != 0) return KString(text);
+    static KString single[256];
+    KString& s = single[static_cast<unsigned char>(text[0])];
+    if (s.Length() == 0) s = KString(text);
+    return s;
+}
+
+// Bit i is set when the operator of level i stands somewhere in the tree.
+uint32_t OperatorsPresent(ParseNode* root) {
+    uint32_t present = 0;
+    ForEachList(root, [&present](NodeList& list) {
+        for (const ParseNode* n : list) {
+            if (n->kind != NK_Op) continue;
+            const char* t = n->text.CStr();
+            for (int i = 0; i < 23; ++i) {
+                const char* op = kBinaryOperators[i].op;
+                if (op[0] == t[0] && op[1] == t[1]) present |= 1u << i;
+            }
+        }
+    });
+    return present;
 }
 
 }  // namespace
@@ -211,7 +237,7 @@ int KParser::OnToken(int32_t kind, const char* text, int, int) {
     if (kind == TK_Whitespace && tokens.count == 0) return 0;
     KToken& t = tokens[tokens.Add()];
     t.kind = kind;
-    t.text = text;
+    t.text = TokenText(text);
     return 0;
 }
 
@@ -245,14 +271,17 @@ ParseNode* KParser::Parse(const char* text) {
     ParseNode* root = new (std::nothrow) ParseNode(NK_Group, KString());
     if (!root) return nullptr;
     for (const KToken& t : tokens)
-        if (ParseNode* n = MakeNode(t.kind, t.text)) Push(root->members, n);
+        if (ParseNode* n = MakeNode(t.kind, t.text)) root->members[root->members.Add()] = n;
 
     GroupParens(root);
     JoinCalls(root);
     ApplyUnary(root);
     JoinOperators(root);
-    for (const KBinaryOperator& b : kBinaryOperators)
-        ApplyBinary(root, b.op, b.function);
+    // A level whose operator occurs nowhere in the tree would change nothing: skip it.
+    const uint32_t present = OperatorsPresent(root);
+    for (int i = 0; i < 23; ++i)
+        if (present & (1u << i))
+            ApplyBinary(root, kBinaryOperators[i].op, kBinaryOperators[i].function);
     return root;
 }
 

@@ -76,14 +76,6 @@ constexpr KindName kKindNames[] = {
 };
 static_assert(sizeof kKindNames / sizeof kKindNames[0] == 22);
 
-// Kinds of the punctuation characters that are tokens of their own.
-constexpr std::array<int32_t, 9> kPunctClass = {CC_OpenBrace,    CC_CloseBrace, CC_OpenBracket,
-                                                CC_CloseBracket, CC_OpenParen,  CC_CloseParen,
-                                                CC_Comma,        CC_Colon,      CC_Semicolon};
-constexpr std::array<int32_t, 9> kPunctKind = {TK_OpenBrace,    TK_CloseBrace, TK_OpenBracket,
-                                               TK_CloseBracket, TK_OpenParen,  TK_CloseParen,
-                                               TK_Comma,        TK_Colon,      TK_Semicolon};
-
 constexpr int kBufferKeep = 512;  // a larger buffer is given back after its token
 
 }  // namespace
@@ -129,19 +121,43 @@ int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char pr
         default:
             break;
     }
-    if (cls & CC_Whitespace) return TK_Whitespace;
-    if (cur == '/' && next == '*') return TK_Comment;
-    if (cur == '/' && next == '/') return TK_EolComment;
-    if (cls & CC_DoubleQuote) return TK_QString;
-    if (cls & CC_SingleQuote) return TK_TString;
-    for (size_t i = 0; i < kPunctClass.size(); ++i)
-        if (cls & kPunctClass[i]) return kPunctKind[i];
-    if (state == TK_Ident && (cls & (CC_Letter | CC_Digit | CC_Dot))) return TK_Ident;
-    if (cls & (CC_Digit | CC_Dot)) return TK_Number;
-    if (state == TK_Number && (cls & CC_Letter)) return TK_Number;
-    if (cls & CC_Letter) return TK_Ident;
-    if (cls & CC_Operator) return TK_Op;
-    return TK_Stray;
+    switch (cls) {  // a class is a single bit
+        case CC_Whitespace:
+            return TK_Whitespace;
+        case CC_Operator:
+            if (cur == '/' && next == '*') return TK_Comment;
+            if (cur == '/' && next == '/') return TK_EolComment;
+            return TK_Op;
+        case CC_DoubleQuote:
+            return TK_QString;
+        case CC_SingleQuote:
+            return TK_TString;
+        case CC_OpenBrace:
+            return TK_OpenBrace;
+        case CC_CloseBrace:
+            return TK_CloseBrace;
+        case CC_OpenBracket:
+            return TK_OpenBracket;
+        case CC_CloseBracket:
+            return TK_CloseBracket;
+        case CC_OpenParen:
+            return TK_OpenParen;
+        case CC_CloseParen:
+            return TK_CloseParen;
+        case CC_Comma:
+            return TK_Comma;
+        case CC_Colon:
+            return TK_Colon;
+        case CC_Semicolon:
+            return TK_Semicolon;
+        case CC_Digit:
+        case CC_Dot:
+            return state == TK_Ident ? TK_Ident : TK_Number;
+        case CC_Letter:
+            return (state == TK_Ident || state == TK_Number) ? state : TK_Ident;
+        default:
+            return TK_Stray;
+    }
 }
 
 int KTokenizer::OnToken(int32_t, const char*, int, int) {
@@ -157,19 +173,15 @@ int KTokenizer::OnEnd() {
     return 0;
 }
 
-void KTokenizer::Append(unsigned char c) {
-    if (bufferLength + 1 >= bufferCapacity) {  // no room for c and the terminator
-        int grown = (bufferLength + 33) & ~31;
-        void* p = std::realloc(buffer, static_cast<size_t>(grown));
-        if (!p) {
-            std::fputs("lintrel: out of memory\n", stderr);
-            std::abort();
-        }
-        buffer = static_cast<char*>(p);
-        bufferCapacity = grown;
+void KTokenizer::GrowBuffer() {
+    const int grown = (bufferLength + 33) & ~31;
+    void* p = std::realloc(buffer, static_cast<size_t>(grown));
+    if (!p) {
+        std::fputs("lintrel: out of memory\n", stderr);
+        std::abort();
     }
-    buffer[bufferLength++] = static_cast<char>(c);
-    buffer[bufferLength] = 0;
+    buffer = static_cast<char*>(p);
+    bufferCapacity = grown;
 }
 
 void KTokenizer::EmptyBuffer() {
@@ -212,7 +224,8 @@ int KTokenizer::Tokenize(const char* text) {
                 Append(' ');
             }
             if (state != TK_Closed) {
-                if (int r = OnToken(state, buffer ? buffer : "", startLine, startColumn)) return r;
+                buffer[bufferLength] = 0;  // Append always leaves room for it
+                if (int r = OnToken(state, buffer, startLine, startColumn)) return r;
             }
             if (cur == '\n') {
                 if (int r = OnToken(TK_EOL, "", startLine, startColumn)) return r;

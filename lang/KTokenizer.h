@@ -93,7 +93,12 @@ protected:
     int backslashRun = 0;  // consecutive backslashes seen last inside a "..." string
 
 private:
-    void Append(unsigned char c);
+    // Adds c to the token text, keeping room for the terminator written on delivery.
+    void Append(unsigned char c) {
+        if (bufferLength + 1 >= bufferCapacity) GrowBuffer();
+        buffer[bufferLength++] = static_cast<char>(c);
+    }
+    void GrowBuffer();
     void EmptyBuffer();
 
     char* buffer = nullptr;

@@ -6,6 +6,7 @@
 // case-sensitive, both texts are lower-cased first. The name decides the operation in a
 // fixed order, with the type checks between the groups.
 #include <cmath>
+#include <cstring>
 
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"

@@ -1,6 +1,7 @@
 // The op handlers, the value stack, the variables and the function table.
 #include "vm/KInterpreter.h"
 
+#include <cstring>
 #include <utility>
 
 #include "vm/KNumber.h"
@@ -142,8 +143,11 @@ float KInterpreter::PopNumber() {
 // ---- the function table ----
 
 int KInterpreter::FindFunction(const char* name) const {
-    for (int i = 0; i < functions.count; ++i)
-        if (functions[i].name.Compare(name) == 0) return i;
+    if (!name) name = "";
+    for (int i = 0; i < functions.count; ++i) {
+        const char* f = functions[i].name.CStr();
+        if (f[0] == name[0] && std::strcmp(f, name) == 0) return i;
+    }
     return -1;
 }
 

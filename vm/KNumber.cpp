@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -54,10 +55,19 @@ float TextNumber(const char* s) {
             p = q;
         }
     }
-    std::string prefix(s, p);
-    if (p != mantissaEnd) prefix[mantissaEnd - s] = 'e';  // d and D read as e
-    double d = strtod_l(prefix.c_str(), nullptr, CLocale());
-    return RoundToSingle(d);
+    // Only the accepted prefix is converted, with d and D read as e.
+    const size_t n = static_cast<size_t>(p - s);
+    char small[64];
+    std::string large;
+    char* prefix = small;
+    if (n >= sizeof small) {
+        large.resize(n);
+        prefix = large.data();
+    }
+    std::memcpy(prefix, s, n);
+    prefix[n] = 0;
+    if (p != mantissaEnd) prefix[mantissaEnd - s] = 'e';
+    return RoundToSingle(strtod_l(prefix, nullptr, CLocale()));
 }
 
 float RoundToSingle(double d) {

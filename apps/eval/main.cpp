@@ -1,0 +1,165 @@
+// lintrel-eval: the pad without a window.
+//
+// Every input line acts as if it were typed on the empty last line of one pad and Enter
+// pressed at its end; one interpreter serves the whole run, so variables and "#" carry
+// over from line to line and from file to file. Prints the pad's text (LF line ends), or
+// with --results only what Enter wrote under each line. Interactive at a terminal.
+#include <editline/readline.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pad/KMemoryTextBox.h"
+#include "pad/KPad.h"
+#include "pad/PadFunctions.h"
+#include "vm/KInterpreter.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: lintrel-eval [OPTION]... [FILE]...\n"
+    "Evaluate each line of the FILEs (or of standard input) as the Lintrel pad does when\n"
+    "Enter is pressed at the end of the line, and print the pad's text: every line\n"
+    "followed by the result or message that Enter wrote under it. Variables and the\n"
+    "last result # carry over from line to line and from file to file.\n"
+    "With no FILE, or when FILE is -, read standard input; at a terminal the pad is\n"
+    "interactive and Ctrl-D ends it.\n"
+    "\n"
+    "  -r, --results  print only what Enter wrote: one line per input line, empty\n"
+    "                 when the line wrote nothing\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Exit status: 0 when every file was read, 2 when a file could not be read or an\n"
+    "option is unknown.\n";
+
+class Session {
+public:
+    explicit Session(bool resultsOnly) : resultsOnly(resultsOnly), pad(box, interpreter) {
+        interpreter.RegisterBuiltins();
+        RegisterPadFunctions(interpreter);
+    }
+
+    // Types line (without its line break) and presses Enter; gives what Enter wrote
+    // under it, and whether it wrote anything.
+    bool Enter(const std::string& line, std::string& written) {
+        box.SetText(line.c_str());  // the box holds text up to a NUL byte
+        const int end = static_cast<int>(box.text.size());
+        box.SetSelection(end, end);
+        pad.OnEnter();
+        // The box now holds the line, CR LF, and what was written (ending in CR LF).
+        written.assign(box.text, static_cast<size_t>(end) + 2, std::string::npos);
+        if (written.empty()) return false;
+        written.resize(written.size() - 2);
+        return true;
+    }
+
+    // Feeds one stream line by line to the pad and prints as the options say.
+    void Feed(FILE* in, FILE* out) {
+        std::string line, written;
+        char* raw = nullptr;
+        size_t capacity = 0;
+        ssize_t n;
+        while ((n = getline(&raw, &capacity, in)) >= 0) {
+            line.assign(raw, static_cast<size_t>(n));
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const bool wrote = Enter(line, written);
+            if (!resultsOnly) {
+                std::fwrite(line.data(), 1, line.size(), out);
+                std::fputc('\n', out);
+            }
+            if (wrote || resultsOnly) {
+                std::fwrite(written.data(), 1, written.size(), out);
+                std::fputc('\n', out);
+            }
+        }
+        std::free(raw);
+    }
+
+    // At a terminal: a prompt, the result under each line, Ctrl-D ends.
+    void Interactive() {
+        std::string written;
+        while (char* typed = readline("> ")) {
+            std::string line(typed);
+            std::free(typed);
+            if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+            if (Enter(line, written)) std::printf("%s\n", written.c_str());
+            std::fflush(stdout);
+        }
+        std::putchar('\n');
+    }
+
+private:
+    bool resultsOnly;
+    KMemoryTextBox box;
+    KInterpreter interpreter;
+    KPad pad;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool resultsOnly = false;
+    std::vector<const char*> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (optionsEnded || a[0] != '-' || std::strcmp(a, "-") == 0) {
+            files.push_back(a);
+        } else if (std::strcmp(a, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(a, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(a, "--version") == 0) {
+            std::printf("lintrel-eval (Lintrel) %s\n", LINTREL_VERSION);
+            return 0;
+        } else if (std::strcmp(a, "--results") == 0 || std::strcmp(a, "-r") == 0) {
+            resultsOnly = true;
+        } else {
+            std::fprintf(stderr, "lintrel-eval: unknown option '%s'\n", a);
+            std::fprintf(stderr, "Try 'lintrel-eval --help' for more information.\n");
+            return 2;
+        }
+    }
+
+    static char outBuffer[1 << 16];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    Session session(resultsOnly);
+    if (files.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        session.Interactive();
+        return 0;
+    }
+    if (files.empty()) files.push_back("-");
+
+    int status = 0;
+    for (const char* name : files) {
+        const bool standardInput = std::strcmp(name, "-") == 0;
+        FILE* in = standardInput ? stdin : std::fopen(name, "rb");
+        if (!in) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "lintrel-eval: %s: %s\n", name, std::strerror(errno));
+            status = 2;
+            continue;
+        }
+        session.Feed(in, stdout);
+        if (std::ferror(in)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "lintrel-eval: %s: %s\n", name, std::strerror(errno));
+            status = 2;
+        }
+        if (!standardInput) std::fclose(in);
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "lintrel-eval: write error: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return status;
+}
