@@ -1,0 +1,108 @@
+// lintrel-eval as a user runs it: input lines in, the pad's text or the results out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    std::string out, err;
+    int status = -1;
+};
+
+// Runs lintrel-eval with args, feeding input on standard input.
+Outcome Eval(const std::vector<std::string>& args, const std::string& input) {
+    char inName[] = "/tmp/lintrel-eval-in-XXXXXX";
+    char errName[] = "/tmp/lintrel-eval-err-XXXXXX";
+    close(mkstemp(inName));
+    close(mkstemp(errName));
+    std::ofstream(inName, std::ios::binary) << input;
+    std::string command = LINTREL_EVAL_PATH;
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += std::string(" < ") + inName + " 2> " + errName;
+    Outcome run;
+    FILE* p = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        run.out.append(buffer, n);
+    run.status = WEXITSTATUS(pclose(p));
+    std::ifstream err(errName, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    unlink(inName);
+    unlink(errName);
+    return run;
+}
+
+TEST(EvalTool, PrintsThePadText) {
+    Outcome r = Eval({}, "1+2\nx=5\nx*2\n");
+    EXPECT_EQ(r.out, "1+2\n3\nx=5\nx*2\n10\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(EvalTool, ResultsGiveOneLinePerInputLine) {
+    struct Case {
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"1+2\n\nx=5\nx*2\n", "3\n\n\n10\n"},
+        {"1+2\r\nfoo\r\n", "3\nUnknown variable foo.1 vars:(#=3.000000)  at Op 0/1\n"},
+        {"2*3", "6\n"},  // the last line needs no line feed
+        {"'h\xC3\xA9llo' + '!'\n", "h\xC3\xA9llo!\n"},
+        {"help()\nint2hex(255)\n", "Blahfasel\n\"0xff\"\n"},
+        {"1+1\n\t \n# * 3\n", "2\n\n6\n"},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(Eval({"--results"}, c.input).out, c.output) << c.input;
+}
+
+TEST(EvalTool, BytesPassThroughTheText) {
+    std::string input = std::string("'a\0b'\n", 6) + "\xff\xfe 1\n";
+    Outcome r = Eval({}, input);
+    // The line is evaluated up to its NUL byte; the text keeps every byte.
+    EXPECT_EQ(r.out, std::string("'a\0b'\n", 6) + "\xff\xfe 1\n1\n");
+}
+
+TEST(EvalTool, FilesShareOneInterpreter) {
+    char a[] = "/tmp/lintrel-eval-a-XXXXXX", b[] = "/tmp/lintrel-eval-b-XXXXXX";
+    close(mkstemp(a));
+    close(mkstemp(b));
+    std::ofstream(a) << "x = 4\n";
+    std::ofstream(b) << "x * # + 1\n";
+    Outcome r = Eval({"--results", a, "-", b}, "# + 1\n");
+    EXPECT_EQ(r.out, "\n1\n5\n");
+    unlink(a);
+    unlink(b);
+}
+
+TEST(EvalTool, UnreadableFileFailsWithStatus2) {
+    Outcome r = Eval({"/nonexistent/file", "-"}, "1+1\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lintrel-eval: /nonexistent/file: No such file or directory\n");
+    EXPECT_EQ(r.out, "1+1\n2\n") << "the readable inputs are still evaluated";
+
+    Outcome dir = Eval({"/tmp"}, "");
+    EXPECT_EQ(dir.status, 2);
+    EXPECT_NE(dir.err.find("lintrel-eval: /tmp: "), std::string::npos);
+}
+
+TEST(EvalTool, HelpVersionAndUnknownOptions) {
+    Outcome help = Eval({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: lintrel-eval", 0), 0u);
+    Outcome version = Eval({"--version"}, "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("lintrel-eval (Lintrel) ", 0), 0u);
+    Outcome bad = Eval({"--bogus"}, "");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown option '--bogus'"), std::string::npos);
+}
+
+}  // namespace
