@@ -1,4 +1,4 @@
-// ReplaceFileContents: temporary file, flush, sync, rename.
+// KFileReplacement: temporary file, flush, sync, rename.
 #include "support/ReplaceFile.h"
 
 #include <fcntl.h>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "support/KFile.h"
 
@@ -58,29 +57,55 @@ const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops) {
     return before;
 }
 
-bool ReplaceFileContents(const char* path, const char* data, size_t size) {
-    if (!path || !*path) return false;
-    const KFileWriteOps& ops = *currentOps;
-    std::string target = ResolveTarget(path);
+KFileReplacement::KFileReplacement(const char* path) : ops(*currentOps) {
+    if (!path || !*path) return;
+    target = ResolveTarget(path);
     struct stat old;
     bool existed = stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return false;
-
+    if (existed && !S_ISREG(old.st_mode)) return;
     // The process id keeps two programs saving the same file from sharing a temporary.
-    std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
-    FILE* f = kfopen(temp.c_str(), "wb");
-    if (!f) return false;
-    if (existed) fchmod(fileno(f), old.st_mode & 07777);
+    temp = target + "." + std::to_string(getpid()) + ".tmp";
+    file = kfopen(temp.c_str(), "wb");
+    if (!file) return;
+    if (existed) fchmod(fileno(file), old.st_mode & 07777);
+    ok = true;
+}
 
-    bool ok = ops.write(data, size, f) == size;
-    ok = ok && ops.flush(f) == 0;
-    ok = ok && ops.sync(f) == 0;
-    ok = kfclose(f) == 0 && ok;
-    ok = ok && ops.rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+KFileReplacement::~KFileReplacement() {
+    Abandon();
+}
+
+void KFileReplacement::Abandon() {
+    if (file) {
+        kfclose(file);
+        unlink(temp.c_str());
+    }
+    file = nullptr;
+    ok = false;
+}
+
+bool KFileReplacement::Write(const char* data, size_t size) {
+    ok = ok && ops.write(data, size, file) == size;
+    return ok;
+}
+
+bool KFileReplacement::Commit() {
+    if (!ok || ops.flush(file) != 0 || ops.sync(file) != 0) {
+        Abandon();
+        return false;
+    }
+    FILE* f = file;
+    file = nullptr;
+    if (kfclose(f) != 0 || ops.rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
     SyncFolder(FolderOf(target));
     return true;
+}
+
+bool ReplaceFileContents(const char* path, const char* data, size_t size) {
+    KFileReplacement replacement(path);
+    replacement.Write(data, size);
+    return replacement.Commit();
 }

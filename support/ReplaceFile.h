@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 struct KFileWriteOps {
     size_t (*write)(const void* data, size_t size, FILE* f);  // bytes written
@@ -18,12 +19,34 @@ struct KFileWriteOps {
 // The real operations (fwrite, fflush, fsync, rename).
 const KFileWriteOps& SystemFileWriteOps();
 
-// Installs the operations every later ReplaceFileContents uses (null: the real ones) and
-// returns the ones installed before. For tests.
+// Installs the operations every later replacement uses (null: the real ones) and returns
+// the ones installed before. For tests.
 const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops);
 
-// Writes size bytes of data as the whole new content of path. A symbolic link is followed
-// and its target replaced; an existing target that is not a regular file is refused. The
-// new file keeps the old file's permission bits. Returns true once the new content is in
-// place; on false the old file (or its absence) is unchanged and no temporary file is left.
+// One replacement of a file's content, written in pieces. A symbolic link is followed and
+// its target replaced; an existing target that is not a regular file is refused. The new
+// file keeps the old file's permission bits. Until Commit succeeds the old file (or its
+// absence) is untouched; a replacement destroyed without a successful Commit removes its
+// temporary file.
+class KFileReplacement {
+public:
+    explicit KFileReplacement(const char* path);
+    KFileReplacement(const KFileReplacement&) = delete;
+    KFileReplacement& operator=(const KFileReplacement&) = delete;
+    ~KFileReplacement();
+
+    // Appends bytes to the new content; false once anything has failed.
+    bool Write(const char* data, size_t size);
+    // Flushes, syncs and renames the new file into place; true once it is there.
+    bool Commit();
+
+private:
+    void Abandon();
+    const KFileWriteOps& ops;
+    std::string target, temp;
+    FILE* file = nullptr;
+    bool ok = false;
+};
+
+// Writes size bytes of data as the whole new content of path, as one KFileReplacement.
 bool ReplaceFileContents(const char* path, const char* data, size_t size);

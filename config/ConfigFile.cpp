@@ -1,0 +1,79 @@
+// KConfigTree's settings files: loading the whole text and replacing the file on save.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "config/KConfigTree.h"
+#include "support/KFile.h"
+#include "support/ReplaceFile.h"
+
+namespace {
+
+// Opening a FIFO or a device for reading could block or never end; such a location is
+// treated as a file that cannot be opened.
+bool IsOtherThanRegularFile(const char* location) {
+    struct stat st;
+    return location && *location && stat(location, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// The size of an open file, or -1 when it cannot be learnt or held in one string.
+long LoadableSize(FILE* f) {
+    long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
+    long size = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) != 0) return -1;
+    return size >= 0 && size <= KString::kMaxLength ? size : -1;
+}
+
+// The file's bytes, ending at the bytes actually read.
+std::string ReadAll(FILE* f, long size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    return bytes;
+}
+
+bool WritePiece(void* replacement, const char* data, size_t size) {
+    return static_cast<KFileReplacement*>(replacement)->Write(data, size);
+}
+
+KStatus CantWrite(const char* location) {
+    return KStatus::Failure(KString::Concat(KString("can't write to file "), location));
+}
+
+}  // namespace
+
+KStatus KConfigTree::LoadFile(const char* location) {
+    modified = false;
+    if (IsOtherThanRegularFile(location)) return KStatus::Failure();
+    FILE* f = kfopen(location, "r");
+    if (!f) return KStatus::Failure();
+    long size = LoadableSize(f);
+    if (size < 0) {
+        kfclose(f);
+        return KStatus::Failure("can't load from file");
+    }
+    fileName = location;
+    NewRoot("");
+    std::string text = ReadAll(f, size);
+    modified = false;
+    int pos = 0;
+    // Read in place: a settings file is not copied a second time into a KString.
+    KStatus status = ReadEntryText(*root, text.data(), static_cast<int>(text.size()), pos);
+    // A text that ends before the root's name would leave a root that cannot be written
+    // back in a readable form.
+    if (root->name.IsEmpty()) root->name = "Root";
+    kfclose(f);
+    return status;
+}
+
+KStatus KConfigTree::SaveFile(const char* location) {
+    if (!location || !*location) {
+        kfopen(location, "wb");  // refuses the empty name and reports it
+        return CantWrite(location);
+    }
+    // The text goes to the file in pieces rather than being built whole in memory.
+    KFileReplacement replacement(location);
+    bool written = StreamEntryText(*root, 0, WritePiece, &replacement);
+    if (!written || !replacement.Commit()) return CantWrite(location);
+    return KStatus();
+}

@@ -1,0 +1,70 @@
+// KChildIndex: open addressing with linear probing over child indexes.
+#include "config/KChildIndex.h"
+
+#include <cstring>
+
+#include "config/KConfigNode.h"
+
+namespace {
+
+uint32_t HashBytes(const char* s, int n) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (int i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(s[i]);
+        h *= 1099511628211ull;
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool NameIs(const KConfigNode* node, const char* name, int length) {
+    return node->name.Length() == length &&
+           std::memcmp(node->name.CStr(), name, static_cast<size_t>(length)) == 0;
+}
+
+}  // namespace
+
+void KChildIndex::Build(const KNodeList& children) {
+    size_t size = 16;
+    while (size < static_cast<size_t>(children.count) * 2)
+        size *= 2;
+    slots.assign(size, Slot{0, 0});
+    covered = 0;
+    for (int i = 0; i < children.count; ++i)
+        Insert(children, i);
+}
+
+void KChildIndex::Append(const KNodeList& children) {
+    if (static_cast<size_t>(children.count) * 2 > slots.size()) {
+        Build(children);
+        return;
+    }
+    Insert(children, children.count - 1);
+}
+
+void KChildIndex::Insert(const KNodeList& children, int index) {
+    const KString& name = children[index]->name;
+    const uint32_t hash = HashBytes(name.CStr(), name.Length());
+    const size_t mask = slots.size() - 1;
+    size_t at = hash & mask;
+    for (; slots[at].index != 0; at = (at + 1) & mask) {
+        if (slots[at].hash == hash &&
+            NameIs(children[slots[at].index - 1], name.CStr(), name.Length())) {
+            covered = index + 1;  // an earlier child of that name stays the one found
+            return;
+        }
+    }
+    slots[at] = Slot{hash, index + 1};
+    covered = index + 1;
+}
+
+int KChildIndex::Find(const KNodeList& children, const char* name, int length) const {
+    if (slots.empty()) return -1;
+    const uint32_t hash = HashBytes(name, length);
+    const size_t mask = slots.size() - 1;
+    for (size_t at = hash & mask; slots[at].index != 0; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
+        if (slot.hash == hash && NameIs(children[slot.index - 1], name, length))
+            return slot.index - 1;
+    }
+    return -1;
+}

@@ -1,0 +1,144 @@
+// KConfig: layered lookup, typed access, and writing layers back.
+#include "config/KConfig.h"
+
+#include "config/ConfigLocations.h"
+
+KConfig::KConfig() {
+    for (KConfigLayer& layer : layers)
+        layer.tree = std::make_unique<KConfigTree>();
+}
+
+KConfig::KConfig(const KString (&locations)[kLayerCount]) : KConfig() {
+    for (int i = 0; i < kLayerCount; ++i)
+        layers[i].location = locations[i];
+    LoadLayers();
+}
+
+KConfig::KConfig(const KString& vendor, const KString& program) : KConfig() {
+    KString locations[kLayerCount];
+    LayerLocations(vendor, program, locations);
+    for (int i = 0; i < kLayerCount; ++i)
+        layers[i].location = locations[i];
+    LoadLayers();
+}
+
+KConfig::~KConfig() {
+    for (int i = 0; i < layerCount; ++i)
+        SaveLayer(i);
+}
+
+void KConfig::LoadLayers() {
+    for (KConfigLayer& layer : layers) {
+        layer.changed = false;
+        layer.tree->modified = false;
+        layer.tree->Reset();
+        if (!layer.location.IsEmpty()) layer.tree->Load(layer.location.CStr());
+    }
+}
+
+KConfigNode* KConfig::Lookup(const KString& path, int layer, bool create, bool* found) {
+    if (found) *found = false;
+    if (layer != kAnyLayer && !ValidLayer(layer)) return nullptr;
+    if (layer != kAnyLayer && create) {
+        // One layer alone: a single creating walk finds or makes the node.
+        bool created = false;
+        KConfigNode* node = layers[layer].tree->FindPath(path, true, &created);
+        if (created) layers[layer].changed = true;
+        if (found) *found = !created;
+        return node;
+    }
+    int first = layer == kAnyLayer ? layerCount - 1 : layer;
+    int last = layer == kAnyLayer ? 0 : layer;
+    for (int i = first; i >= last; --i) {
+        if (KConfigNode* node = layers[i].tree->FindPath(path, false)) {
+            if (found) *found = true;
+            return node;
+        }
+    }
+    if (!create) return nullptr;
+    int target = layer == kAnyLayer ? kUserLayer : layer;
+    layers[target].changed = true;
+    return layers[target].tree->FindPath(path, true);
+}
+
+int32_t KConfig::GetInt(const KString& path, int32_t def, int layer) {
+    KConfigNode* node = Lookup(path, layer, false);
+    return node ? ParseInt(node->value) : def;
+}
+
+int32_t KConfig::GetIntOrCreate(const KString& path, int32_t def, int layer) {
+    bool found = false;
+    KConfigNode* node = Lookup(path, layer, true, &found);
+    if (!node) return def;
+    if (!found) node->value = KString::Format("%d", def);
+    return ParseInt(node->value);
+}
+
+KString KConfig::GetString(const KString& path, const char* def, int layer) {
+    KConfigNode* node = Lookup(path, layer, false);
+    return node ? node->value : KString(def);
+}
+
+void KConfig::SetString(const KString& path, const KString& value, int layer) {
+    if (layer == kAnyLayer) layer = kUserLayer;
+    KConfigNode* node = Lookup(path, layer, true);
+    if (!node || node->value.Equals(value)) return;
+    node->value = value;
+    layers[layer].changed = true;
+}
+
+void KConfig::SetInt(const KString& path, int32_t value, int layer) {
+    SetString(path, KString::Format("%d", value), layer);
+}
+
+void KConfig::Remove(const KString& path, int layer) {
+    KConfigNode* node = Lookup(path, layer, false);
+    if (!node || !node->parent) return;
+    KConfigNode* parent = node->parent;
+    // The node found is the first child of its name, which the name index gives at once.
+    int at = parent->FindChild(node->name);
+    if (at < 0 || parent->children[at] != node) {
+        for (at = 0; at < parent->children.count && parent->children[at] != node; ++at) {
+        }
+    }
+    if (at < parent->children.count) parent->RemoveChild(at);
+}
+
+void KConfig::SaveLayer(int layer) {
+    if (!ValidLayer(layer)) return;
+    KConfigLayer& l = layers[layer];
+    if (!l.changed && !l.tree->modified) return;
+    if (!l.location.IsEmpty()) {
+        if (!IsRegistryLocation(l.location.CStr())) {
+            int slash = l.location.FindLast('/');
+            if (slash > 0) MakeDirectories(l.location.Mid(0, slash).CStr());
+        }
+        l.changed = false;
+        l.tree->modified = false;
+        l.tree->Save(l.location.CStr(), false);
+    }
+    l.changed = false;
+    l.tree->modified = false;
+}
+
+void KConfig::DiscardChanges() {
+    for (KConfigLayer& layer : layers) {
+        layer.changed = false;
+        layer.tree->modified = false;
+    }
+}
+
+int32_t ParseInt(const KString& text) {
+    const char* s = text.CStr();
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    int64_t magnitude = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        magnitude = magnitude * 10 + (*s - '0');
+        if (magnitude > limit) magnitude = limit;
+    }
+    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}

@@ -1,0 +1,77 @@
+// KConfig: the layered settings store. Four layers, each a tree with its location; reads
+// look through layers 3, 2, 1, 0 (most specific first) and take the first hit, writes go
+// to layer 3. Values are addressed by slash paths and read or written as integers
+// (decimal text) or text; typed reads never fail, a missing key gives the caller's
+// default. A layer is written back on destruction when a value of it was created or
+// changed (`changed`) or its tree's shape changed (`modified`).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "config/KConfigTree.h"
+#include "core/KString.h"
+
+struct KConfigLayer {
+    bool changed = false;  // a value was created or changed through KConfig
+    std::unique_ptr<KConfigTree> tree;
+    KString location;  // file path, or registry path; empty: the layer lives in memory only
+};
+
+class KConfig {
+public:
+    static constexpr int kLayerCount = 4;
+    static constexpr int kAnyLayer = -1;  // reads: first of 3, 2, 1, 0; writes: layer 3
+    static constexpr int kUserLayer = 3;
+
+    KConfigLayer layers[kLayerCount];
+    int layerCount = kLayerCount;
+
+    // Four empty layers without locations, held in memory only.
+    KConfig();
+    // Layers at the given locations (0 to 3), each loaded; load failures leave what could
+    // be read (or a lone root), as a missing or damaged file should.
+    explicit KConfig(const KString (&locations)[kLayerCount]);
+    // The layers of vendor and program below the platform's settings folders
+    // (ConfigLocations.h), loaded.
+    KConfig(const KString& vendor, const KString& program);
+    KConfig(const KConfig&) = delete;
+    KConfig& operator=(const KConfig&) = delete;
+    // Writes back every changed layer (SaveLayer 0 to 3), then frees everything.
+    ~KConfig();
+
+    // The node at path: layer -1 searches layers 3, 2, 1, 0 and creates in layer 3, layer
+    // 0 to 3 searches and creates in that layer alone. *found tells whether it existed.
+    // Creating sets the layer's `changed`. Another layer number finds nothing.
+    KConfigNode* Lookup(const KString& path, int layer, bool create, bool* found = nullptr);
+
+    // The integer at path (as atoi reads it, saturating outside 32 bits; an empty value
+    // reads 0), or def when there is no such key.
+    int32_t GetInt(const KString& path, int32_t def, int layer);
+    // As GetInt, but a missing key is created holding def (and its layer is changed).
+    int32_t GetIntOrCreate(const KString& path, int32_t def, int layer);
+    // The text at path, or def (null: empty) when there is no such key.
+    KString GetString(const KString& path, const char* def, int layer);
+    // Stores value at path in the layer (-1: layer 3, even when a lower layer has the
+    // key); sets `changed` only when the text differs.
+    void SetString(const KString& path, const KString& value, int layer);
+    void SetInt(const KString& path, int32_t value, int layer);
+    // Removes the first node found at path (layer -1: in the first of 3, 2, 1, 0 that has
+    // it) with its subtree; the tree's `modified` records it. A missing key: nothing.
+    void Remove(const KString& path, int layer);
+
+    // Writes the layer back when it or its tree changed: creates its folder, saves, and
+    // clears both flags (also when the save failed: the file keeps its old content).
+    void SaveLayer(int layer);
+    // Clears every changed and modified flag, so that destruction writes nothing.
+    void DiscardChanges();
+
+private:
+    void LoadLayers();
+    bool ValidLayer(int layer) const { return layer >= 0 && layer < layerCount; }
+};
+
+// An integer read from text as the C library's atoi reads it (leading white space, an
+// optional sign, the digits up to the first other byte; none gives 0), saturating at the
+// ends of the 32-bit range instead of overflowing.
+int32_t ParseInt(const KString& text);

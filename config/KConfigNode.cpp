@@ -1,0 +1,85 @@
+// KConfigNode: ownership of children, lookup by name and the modified mark.
+#include "config/KConfigNode.h"
+
+#include <cstring>
+#include <vector>
+
+#include "config/KChildIndex.h"
+#include "config/KConfigTree.h"
+
+namespace {
+
+// Below this many children a scan is as fast as the table.
+constexpr int kIndexFrom = 16;
+
+}  // namespace
+
+KConfigNode::KConfigNode() = default;
+
+KConfigNode::KConfigNode(const KString& name, const KString& value) : name(name), value(value) {}
+
+KConfigNode::~KConfigNode() {
+    // Deep chains (long paths, deeply nested files) must not exhaust the stack: collect
+    // the descendants in a list and free each once its own list is empty.
+    std::vector<KConfigNode*> pending(children.begin(), children.end());
+    children.Clear();
+    while (!pending.empty()) {
+        KConfigNode* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->children.begin(), node->children.end());
+        node->children.Clear();
+        delete node;
+    }
+}
+
+int KConfigNode::FindChild(const KString& name) const {
+    return FindChild(name.CStr(), name.Length());
+}
+
+int KConfigNode::FindChild(const char* name, int length) const {
+    if (children.count < kIndexFrom) {
+        for (int i = 0; i < children.count; ++i) {
+            const KString& n = children[i]->name;
+            if (n.Length() == length && std::memcmp(n.CStr(), name, length) == 0) return i;
+        }
+        return -1;
+    }
+    if (!index) index = std::make_unique<KChildIndex>();
+    if (index->Covered() != children.count) index->Build(children);
+    return index->Find(children, name, length);
+}
+
+int KConfigNode::AddChild(std::unique_ptr<KConfigNode> node) {
+    int at = children.Add();
+    children[at] = node.release();
+    IndexAppended();
+    return at;
+}
+
+void KConfigNode::IndexAppended() const {
+    // Keep a table that covered every earlier child up to date; any other is rebuilt
+    // when next needed.
+    if (index && index->Covered() == children.count - 1) index->Append(children);
+}
+
+void KConfigNode::RemoveChild(int at) {
+    KConfigNode* child = children[at];
+    child->parent = nullptr;
+    delete child;
+    children.RemoveAt(at);
+    index.reset();
+    MarkModified();
+}
+
+void KConfigNode::DropLastChild() {
+    delete children.Last();
+    children.RemoveAt(children.count - 1);
+    index.reset();
+}
+
+void KConfigNode::MarkModified() {
+    KConfigNode* top = this;
+    while (top->parent)
+        top = top->parent;
+    if (top->tree && top->value.IsEmpty() && top->name.Equals("Root")) top->tree->modified = true;
+}

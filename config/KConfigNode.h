@@ -1,0 +1,79 @@
+// KConfigNode: one node of a settings tree: a name (one path component), a text value and
+// an ordered list of owned children; names compare byte for byte and the first of equal
+// names is the one found. Nodes with many children find a child by name in constant time
+// through a KChildIndex, so a child's name must be set before it is added and not changed
+// while it is a child. Deep trees are walked without recursion.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "config/KNodeList.h"
+#include "config/KStatus.h"
+#include "core/KString.h"
+
+class KConfigTree;
+class KChildIndex;
+
+class KConfigNode {
+public:
+    KNodeList children;  // owned, in the order they were added
+    KString name;
+    KString value;
+    KConfigNode* parent = nullptr;  // null for a root and for a detached node
+    KConfigTree* tree = nullptr;    // only on a root: the tree that owns it
+
+    KConfigNode();
+    explicit KConfigNode(const KString& name, const KString& value = KString());
+    KConfigNode(const KConfigNode&) = delete;
+    KConfigNode& operator=(const KConfigNode&) = delete;
+    // Destroys the whole subtree.
+    ~KConfigNode();
+
+    // Index of the first child with exactly this name (an empty name matches an empty
+    // name), or -1.
+    int FindChild(const KString& name) const;
+    int FindChild(const char* name, int length) const;
+
+    // Appends the node and takes ownership; returns its index. Sets nothing else (not
+    // even the child's parent).
+    int AddChild(std::unique_ptr<KConfigNode> node);
+
+    // Detaches child `index`, destroys it with its subtree (later children move down and
+    // keep their order), then MarkModified on this node.
+    void RemoveChild(int index);
+
+    // Removes and destroys the last child without marking anything modified (a child
+    // whose reading failed).
+    void DropLastChild();
+
+    // Follows the parent links to the top node; when that is named "Root", has an empty
+    // value and is owned by a tree, sets the tree's `modified`.
+    void MarkModified();
+
+    // Appends this node's entry with its whole subtree in the text format at `level`
+    // (tabs of indentation) to out.
+    void WriteText(KString& out, int level) const;
+
+    // Reads one entry with its block from text at pos into this node (pos is advanced).
+    // Fails with "unexpected end of file" when the text ends inside the entry; this node
+    // then keeps the children whose entries were complete, and the child in which the
+    // text ended is dropped with its subtree.
+    KStatus ReadText(const KString& text, int& pos);
+
+private:
+    void IndexAppended() const;
+    mutable std::unique_ptr<KChildIndex> index;  // built once a node has many children
+};
+
+// Appends the entry of node with its subtree in the text format to out.
+void AppendEntryText(const KConfigNode& node, int level, std::string& out);
+
+// Writes the same text in pieces of about 64 KB, each passed to sink; stops early when
+// sink returns false. Returns whether every piece was taken.
+using KTextSink = bool (*)(void* context, const char* data, size_t size);
+bool StreamEntryText(const KConfigNode& node, int level, KTextSink sink, void* context);
+
+// ReadText on the n bytes at text (which end there, or at a NUL before).
+KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos);

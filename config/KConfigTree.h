@@ -1,0 +1,54 @@
+// KConfigTree: one settings tree. It owns its root (never null), records in `modified`
+// that its shape changed, and moves to and from its location: a settings text file, or a
+// registry key for locations beginning exactly "HKCU:" or "HKLM:" (RegistryTree.h).
+// Files are written by replacing them whole, so a failed save leaves the old file.
+#pragma once
+
+#include <memory>
+
+#include "config/KConfigNode.h"
+#include "config/KStatus.h"
+#include "core/KString.h"
+
+class KConfigTree {
+public:
+    std::unique_ptr<KConfigNode> root;
+    bool modified = false;  // a node was added or removed: the tree must be written back
+    KString fileName;       // the file last loaded from; empty until then
+
+    // A lone root named "Root" with an empty value, owned by this tree.
+    KConfigTree();
+    KConfigTree(const KConfigTree&) = delete;
+    KConfigTree& operator=(const KConfigTree&) = delete;
+    ~KConfigTree();
+
+    // Replaces all nodes by a new lone root as at construction; clears `modified`, keeps
+    // `fileName`.
+    void Reset();
+
+    // Walks path from the root, one component per run between "/" or "\" separators (an
+    // empty path, a separator at either end or two in a row give empty components). A
+    // missing component gives null, or with create a new node (which sets `modified` and
+    // *created). Paths of any length and depth are walked in full. Never returns the root.
+    KConfigNode* FindPath(const KString& path, bool create, bool* created = nullptr);
+
+    // Replaces the tree by what the location holds. A file that cannot be opened (missing,
+    // unreadable, not a regular file) fails without a message and leaves the tree as it
+    // was. A file too large to hold fails with "can't load from file" and changes nothing.
+    // A damaged file fails with "unexpected end of file" and leaves what could be read.
+    // The root ends up named: a root without a name is named "Root".
+    KStatus Load(const char* location);
+
+    // Writes the whole tree to location (null: `fileName`). The xml flag fails with "XML
+    // support is deprecated"; a file that cannot be written fails with "can't write to
+    // file " and its name, and the file on disk keeps its old content.
+    KStatus Save(const char* location, bool xml = false);
+
+private:
+    void NewRoot(const char* name);
+    KStatus LoadFile(const char* location);
+    KStatus SaveFile(const char* location);
+};
+
+// True for locations that name a registry key: beginning exactly "HKCU:" or "HKLM:".
+bool IsRegistryLocation(const char* location);
