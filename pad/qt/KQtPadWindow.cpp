@@ -13,8 +13,9 @@ QSize KQtPadWindow::FrameExtra() const {
 }
 
 void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {
-    window.resize(std::max(r.w - extra.width(), 0), std::max(r.h - extra.height(), 0));
+    clientAsked = QSize(std::max(r.w - extra.width(), 0), std::max(r.h - extra.height(), 0));
     extraAssumed = extra;
+    window.resize(clientAsked);
 }
 
 void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
@@ -26,8 +27,10 @@ void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
 void KQtPadWindow::SettleFrame() {
     if (!placed || !window.isVisible()) return;
     const QSize extra = FrameExtra();
-    if (extra == extraAssumed) return;
+    if (extra == QSize(0, 0)) return;  // no frame yet, or none at all
     const KWindowRect r = *placed;
     placed.reset();
-    ResizeFrameTo(r, extra);
+    if (window.size() != clientAsked) return;  // resized meanwhile: that size stands
+    if (extra != extraAssumed) ResizeFrameTo(r, extra);
+    if (window.frameGeometry().topLeft() != QPoint(r.x, r.y)) window.move(r.x, r.y);
 }

@@ -23,8 +23,9 @@ public:
     // Moves the frame's top-left corner to (x, y) and sizes the client area so that the
     // frame gets w x h; a size below the frame's own gives an empty client area.
     void PlaceWindow(const KWindowRect& r) override;
-    // Called when the window moved or changed size: resizes once more if the frame's size
-    // differs from the one assumed at the last placement.
+    // Called once the window is shown and whenever it moves or changes size: when the frame
+    // has become known since the last placement, and nobody has resized the window since,
+    // places it once more so that the frame gets the rectangle asked for.
     void SettleFrame();
 
 private:
@@ -33,5 +34,6 @@ private:
 
     QWidget& window;
     std::optional<KWindowRect> placed;  // the last placement, until its frame is known
-    QSize extraAssumed;
+    QSize extraAssumed;                 // the frame's extra size assumed by that placement
+    QSize clientAsked;                  // the client size that placement asked for
 };
