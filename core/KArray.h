@@ -1,10 +1,12 @@
 // KArray<T>: the growable array behind every list of Lintrel.
 //
 // Two words (items, count); the capacity is never stored: the storage always holds
-// cap(count) = count rounded up to a multiple of 16 elements, and none at all when the
-// count is 0. Elements are moved bitwise on resize and shift. An added element is
-// value-initialised (empty strings, null pointers, zero numbers); a removed element is
-// destroyed (its strings released; pointers are not freed: owners free nodes first).
+// cap(count) elements, count rounded up to a multiple of 16, and none at all when the
+// count is 0. Past 1024 elements the capacity doubles instead (the next power of two),
+// so that very long lists grow in amortised constant time on any allocator. Elements are moved
+// bitwise on resize and shift. An added element is value-initialised (empty strings, null pointers,
+// zero numbers); a removed element is destroyed (its strings released; pointers are not freed:
+// owners free nodes first).
 #pragma once
 
 #include <cstdio>
@@ -28,7 +30,13 @@ public:
     }
     ~KArray() { Clear(); }
 
-    static constexpr int Cap(int c) { return (c + 15) & ~15; }
+    static constexpr int Cap(int c) {
+        if (c <= 1024) return (c + 15) & ~15;
+        int cap = 2048;
+        while (cap < c && cap < (1 << 30))
+            cap *= 2;
+        return cap < c ? c : cap;
+    }
 
     // Grows by one prepared element; returns its index.
     int Add() {

@@ -26,7 +26,8 @@ TEST(KArray, StorageFollowsTheCountInStepsOf16) {
 
     struct Step {
         int count, cap;
-    } steps[] = {{0, 0}, {1, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 48}};
+    } steps[] = {{0, 0},   {1, 16},      {16, 16},     {17, 32},     {32, 32},
+                 {33, 48}, {1024, 1024}, {1025, 2048}, {4096, 4096}, {4097, 8192}};
     for (auto s : steps)
         EXPECT_EQ(KArray<int>::Cap(s.count), s.cap);
 
