@@ -21,3 +21,6 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+
+echo "== fuzzing (bounded)"
+scripts/fuzz.sh 60
