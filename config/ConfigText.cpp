@@ -159,9 +159,7 @@ struct Reader {
     }
 };
 
-}  // namespace
-
-namespace {
+// ---- walking a subtree for writing ----
 
 constexpr size_t kPieceSize = 64 * 1024;
 
@@ -216,14 +214,14 @@ void KConfigNode::WriteText(KString& out, int level) const {
     out.Append(KString(text.data(), static_cast<int>(text.size())));
 }
 
-// The recursive reading of entries, unrolled onto a list of the open blocks so that
-// nesting depth cannot exhaust the stack. When the text ends early, every open block but
-// this node's own returns failure to its parent, which drops it: so this node keeps only
-// its children that were complete, and loses the one that was being read.
 KStatus KConfigNode::ReadText(const KString& text, int& pos) {
     return ReadEntryText(*this, text.CStr(), text.Length(), pos);
 }
 
+// The recursive reading of entries, unrolled onto a list of the open blocks so that
+// nesting depth cannot exhaust the stack. When the text ends early, every open block but
+// the first node's own returns failure to its parent, which drops it: so that node keeps
+// only its children that were complete, and loses the one that was being read.
 KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos) {
     const void* nul = std::memchr(text, 0, static_cast<size_t>(n));
     if (nul) n = static_cast<int>(static_cast<const char*>(nul) - text);

@@ -81,5 +81,6 @@ void KConfigNode::MarkModified() {
     KConfigNode* top = this;
     while (top->parent)
         top = top->parent;
-    if (top->tree && top->value.IsEmpty() && top->name.Equals("Root")) top->tree->modified = true;
+    if (top->tree && top->value.IsEmpty() && top->name.Compare("Root") == 0)
+        top->tree->modified = true;
 }

@@ -53,7 +53,7 @@ public:
     void MarkModified();
 
     // Appends this node's entry with its whole subtree in the text format at `level`
-    // (tabs of indentation) to out.
+    // (tabs of indentation) to out; a text longer than a KString can hold is not appended.
     void WriteText(KString& out, int level) const;
 
     // Reads one entry with its block from text at pos into this node (pos is advanced).
