@@ -25,7 +25,8 @@ std::unique_ptr<KInterpreter> NewInterpreter() {
 // long run does not end for want of memory.
 size_t VariableBytes(const KInterpreter& in) {
     size_t n = 0;
-    for (const KVariable& v : in.variables) n += v.name.Length() + v.value.text.Length();
+    for (const KVariable& v : in.variables)
+        n += v.name.Length() + v.value.text.Length();
     return n;
 }
 
