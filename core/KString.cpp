@@ -1,6 +1,8 @@
 // KString and the block layer: reference-counted, copy-on-write byte strings.
 #include "core/KString.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -27,6 +29,16 @@ int UnitsOf(const KStringBlock* b) {
 }
 
 const char kEmpty[1] = {0};
+
+// Formats in the C locale whatever locale the process runs in (a desktop toolkit sets
+// the user's), so that numbers are written with a decimal point everywhere.
+int FormatC(char* buffer, size_t size, const char* fmt, va_list ap) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t old = c ? uselocale(c) : nullptr;
+    const int n = std::vsnprintf(buffer, size, fmt, ap);
+    if (old) uselocale(old);
+    return n;
+}
 
 }  // namespace
 
@@ -273,7 +285,7 @@ KString KString::Format(const char* fmt, ...) {
     char buf[4096];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    FormatC(buf, sizeof buf, fmt, ap);
     va_end(ap);
     return KString(buf);
 }
@@ -282,7 +294,7 @@ void KString::SetFormatted(const char* fmt, ...) {
     char buf[4096];
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    int n = FormatC(buf, sizeof buf, fmt, ap);
     va_end(ap);
     n = std::clamp(n, 0, static_cast<int>(sizeof buf) - 1);
     MakeWritable(n + 3);

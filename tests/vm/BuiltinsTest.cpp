@@ -251,6 +251,17 @@ TEST_F(Builtins, OneArgumentFunctions) {
     EXPECT_EQ(in.StackDepth(), 2);
 }
 
+TEST_F(Builtins, CaseSensitiveInterpreterKeepsTheCase) {
+    in.caseSensitive = true;
+    Check({
+        {"'AB' + 'c'", "'ABc'"},
+        {"'B' == 'b'", "0"},
+        {"X = 'Hi'", "nothing"},
+        {"X", "'Hi'"},
+        {"contains('Hello', 'ELL')", "0"},
+    });
+}
+
 TEST_F(Builtins, CaseConversionLeavesTheVariable) {
     Check({{"v = 'abc'", "nothing"}, {"toupper(v)", "'ABC'"}, {"v", "'abc'"}});
 }

@@ -60,6 +60,8 @@ TEST(Number, DecimalPointIgnoresTheLocale) {
     std::string saved = old ? old : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
     EXPECT_EQ(TextNumber("2.5"), 2.5f);
+    EXPECT_STREQ(NumberText(2.5f).CStr(), "2.5");
+    EXPECT_STREQ(KString::Format("%f", 0.5).CStr(), "0.500000");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
