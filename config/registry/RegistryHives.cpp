@@ -1,0 +1,76 @@
+// Registry hives: their files, the injected paths, and settings locations.
+#include "config/registry/RegistryHives.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+// The prefix of a settings location naming a key in each hive.
+const char* const kHivePrefixes[] = {"HKCU:", "HKLM:"};
+static_assert(std::size(kHivePrefixes) == HV_Count, "one prefix per hive");
+constexpr int kPrefixLength = 5;
+
+const char* const kHiveFile = "Quorvelmark/Registry.sqlite3";
+
+bool IsAbsolute(const char* path) {
+    return path && path[0] == '/';
+}
+
+// Paths set by SetHivePath; an empty one means the default.
+KString& InjectedPath(KHive hive) {
+    static KString paths[HV_Count];
+    return paths[hive];
+}
+
+}  // namespace
+
+KString DefaultHivePath(KHive hive, const char* xdgDataHome, const char* home) {
+    KString folder;
+    if (hive == HV_LocalMachine) folder = "/var/lib/";
+    // Relative values of XDG_DATA_HOME are to be ignored, as the XDG base directory rules say.
+    else if (IsAbsolute(xdgDataHome))
+        folder = KString::Concat(KString(xdgDataHome), "/");
+    else if (IsAbsolute(home))
+        folder = KString::Concat(KString(home), "/.local/share/");
+    else
+        return KString();
+    return KString::Concat(folder, kHiveFile);
+}
+
+KString HivePath(KHive hive) {
+    const KString& injected = InjectedPath(hive);
+    if (!injected.IsEmpty()) return injected;
+    return DefaultHivePath(hive, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+void SetHivePath(KHive hive, const char* path) {
+    InjectedPath(hive) = path;
+}
+
+bool OpenHive(KHive hive, KSqliteRegistry::KHiveAccess access, KSqliteRegistry* store) {
+    KString path = HivePath(hive);
+    if (path.IsEmpty()) return store->Open(nullptr, access);
+    if (access == KSqliteRegistry::HA_Write) {
+        // A folder that cannot be made shows up as a file that cannot be opened.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path.CStr()).parent_path(),
+                                            ignored);
+    }
+    return store->Open(path.CStr(), access);
+}
+
+bool ParseRegistryLocation(const char* location, KHive* hive, KString* keyPath) {
+    if (!location) return false;
+    for (int h = 0; h < HV_Count; ++h) {
+        if (std::strncmp(location, kHivePrefixes[h], kPrefixLength) != 0) continue;
+        *hive = static_cast<KHive>(h);
+        *keyPath = KString(location + kPrefixLength);
+        keyPath->ReplaceChar('/', '\\');
+        return true;
+    }
+    return false;
+}
