@@ -2,6 +2,7 @@
 #include "pad/PadState.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "config/KConfig.h"
@@ -44,12 +45,15 @@ void RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     const int end = config.GetInt("Cursor/End", 0, kAnyLayer);
     const int lines = std::min(config.GetInt("Text/Lines", 0, kAnyLayer), kMaxRestoredLines);
 
-    KString text;
+    // Joined in one growing buffer: a string appended to line by line would be copied
+    // again for every line of a long pad.
+    std::string text;
     for (int i = 0; i < lines; ++i) {
-        text.Append(config.GetString(LineKey(i), "", kAnyLayer));
-        if (i + 1 < lines) text.Append("\r\n");
+        const KString line = config.GetString(LineKey(i), "", kAnyLayer);
+        text.append(line.CStr(), static_cast<size_t>(line.Length()));
+        if (i + 1 < lines) text += "\r\n";
     }
-    textBox.SetText(text.CStr());
+    textBox.SetText(text.c_str());
 
     textBox.SetSelection(0, 0);
     textBox.ScrollCaret();
