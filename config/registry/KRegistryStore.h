@@ -102,9 +102,6 @@ public:
     // RR_StoreFailed when the work could not be stored (none of it is).
     KRegResult CloseKey(KRegHandle key);
 
-    // Keys open now, the root not counted.
-    int OpenKeyCount() const { return static_cast<int>(open.size()); }
-
 protected:
     // Identity of a key in the store below; the root key is kRootKeyId.
     using KRegKeyId = int64_t;

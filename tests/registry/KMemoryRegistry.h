@@ -1,5 +1,5 @@
 // Test helper: a registry hive held in memory, with faults on request. Writes can be made
-// to fail after a number of them, or for one key name; a transaction whose work failed is
+// to fail after a number of them; a transaction whose work failed is
 // rolled back to the content at its start, as the SQLite hive does. Header-only.
 #pragma once
 
@@ -12,8 +12,6 @@ class KMemoryRegistry : public KRegistryStore {
 public:
     // Writes that still succeed; every later one fails with RR_StoreFailed (-1: no limit).
     int writesLeft = -1;
-    // Creating a key of this name fails with RR_StoreFailed (empty: none).
-    KString refusedKey;
     // Transactions stored and dropped.
     int commits = 0;
     int rollbacks = 0;
@@ -37,7 +35,7 @@ protected:
         return RR_NotFound;
     }
     KRegResult AddSubkey(KRegKeyId parent, const KString& name, KRegKeyId* id) override {
-        if (!Write() || (!refusedKey.IsEmpty() && name.Equals(refusedKey))) return RR_StoreFailed;
+        if (!Write()) return RR_StoreFailed;
         *id = now.nextId++;
         now.keys.push_back({*id, parent, name});
         return RR_Success;

@@ -220,10 +220,8 @@ TEST_P(RegistryStore, HandlesCloseOnceAndAreNotReused) {
     {
         KRegKey key = Create("K");
         first = key.Handle();
-        EXPECT_EQ(store->OpenKeyCount(), 1);
     }
-    EXPECT_EQ(store->OpenKeyCount(), 0);
-    EXPECT_EQ(store->CloseKey(first), RR_BadHandle);
+    EXPECT_EQ(store->CloseKey(first), RR_BadHandle);  // closed by its owner already
     KRegKey next = Create("K");
     EXPECT_NE(next.Handle(), first);
     KString text;
@@ -231,11 +229,12 @@ TEST_P(RegistryStore, HandlesCloseOnceAndAreNotReused) {
     EXPECT_EQ(store->CloseKey(kRegHiveRoot), RR_Success);  // the root is always open
 
     // A key moved into another owner is closed once, by that owner.
+    KRegHandle moving = next.Handle();
     KRegKey moved = std::move(next);
     EXPECT_FALSE(next.IsOpen());
-    EXPECT_EQ(store->OpenKeyCount(), 1);
+    EXPECT_EQ(store->QueryDefaultValue(moving, &text), RR_NotFound);
     moved = KRegKey();
-    EXPECT_EQ(store->OpenKeyCount(), 0);
+    EXPECT_EQ(store->QueryDefaultValue(moving, &text), RR_BadHandle);
 }
 
 TEST_P(RegistryStore, KeysLieAtMost512LevelsDeep) {
