@@ -1,7 +1,12 @@
 // KConfig: layered lookup, typed access, and writing layers back.
 #include "config/KConfig.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "config/ConfigLocations.h"
+#include "support/Log.h"
 
 KConfig::KConfig() {
     for (KConfigLayer& layer : layers)
@@ -32,7 +37,12 @@ void KConfig::LoadLayers() {
         layer.changed = false;
         layer.tree->modified = false;
         layer.tree->Reset();
-        if (!layer.location.IsEmpty()) layer.tree->Load(layer.location.CStr());
+        layer.keepAside = false;
+        if (layer.location.IsEmpty()) continue;
+        const char* path = layer.location.CStr();
+        struct stat info;
+        if (!layer.tree->Load(path).Ok() && !IsRegistryLocation(path) && lstat(path, &info) == 0)
+            layer.keepAside = true;
     }
 }
 
@@ -113,9 +123,18 @@ void KConfig::SaveLayer(int layer) {
             int slash = l.location.FindLast('/');
             if (slash > 0) MakeDirectories(l.location.Mid(0, slash).CStr());
         }
+        const char* path = l.location.CStr();
+        if (l.keepAside) {
+            const KString aside = KString::Concat(l.location, ".damaged");
+            if (std::rename(path, aside.CStr()) == 0) l.keepAside = false;
+        }
         l.changed = false;
         l.tree->modified = false;
-        l.tree->Save(l.location.CStr(), false);
+        // A layer that still cannot be written over is not written at all.
+        const KStatus saved =
+            l.keepAside ? KStatus::Failure(KString::Concat("can't write to file ", l.location))
+                        : l.tree->Save(path, false);
+        if (saved.MessageCount() > 0) LogMessage("%s", saved.Message(0).CStr());
     }
     l.changed = false;
     l.tree->modified = false;
