@@ -204,3 +204,37 @@ TEST(Interpreter, NumberConstantsAreSinglePrecision) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Interpreter, HugeLinesHaveADefinedOutcome) {
+    const int n = 100000;
+    KInterpreter in;
+    in.RegisterBuiltins();
+    const std::string opens(n, '(');
+    EXPECT_EQ(Result(in, opens.c_str()), "nothing");
+
+    std::string sins;
+    for (int i = 0; i < n; ++i)
+        sins += "sin(";
+    sins += "0" + std::string(n, ')');
+    EXPECT_EQ(Result(in, sins.c_str()), "0");
+
+    std::string calls;
+    for (int i = 0; i < n; ++i)
+        calls += "f(";
+    calls += "1" + std::string(n, ')');
+    EXPECT_EQ(Result(in, calls.c_str()), "error: Function f not implemented at Op 1/100001");
+
+    const std::string minus = std::string(n, '-') + "1";
+    const std::string outcome = Result(in, minus.c_str());
+    EXPECT_FALSE(outcome.empty());
+    EXPECT_EQ(in.StackDepth() > 0 || !in.errorText.IsEmpty(), true);
+
+    std::string sums = "1";
+    for (int i = 0; i < n; ++i)
+        sums += "+1";
+    EXPECT_EQ(Result(in, sums.c_str()), "100001");
+}
+
+}  // namespace
