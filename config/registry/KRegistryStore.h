@@ -1,9 +1,8 @@
-// KRegistryStore: one hive of a registry: a tree of keys below a root key, each key holding
-// named text values and an optional default (unnamed) value. Key and value names match with
-// ASCII letters folded (as the Windows registry does) and keep the case they were first
-// written with. Every operation reports by its KRegResult: 0 is success. A run of work from
-// the first operation to the closing of the last open key is one transaction of the store
-// below: it is stored whole when that key closes, or not at all.
+// KRegistryStore: one registry hive: a tree of keys below a root key, each key holding named
+// text values and an optional default (unnamed) value. Names match with ASCII letters folded,
+// as in the Windows registry, and keep their first spelling. Operations report a KRegResult
+// (0: success). The work from the first operation to the closing of the last open key is
+// one transaction of the store below: stored whole when that key closes, or not at all.
 #pragma once
 
 #include <cstdint>
