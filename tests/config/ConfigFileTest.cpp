@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/KConfigTree.h"
+#include "config/registry/RegistryHives.h"
 #include "support/Log.h"
 #include "support/ReplaceFile.h"
 #include "tests/config/TreeDump.h"
@@ -133,6 +134,10 @@ TEST_F(ConfigFileTest, PartialLoads) {
 
 TEST_F(ConfigFileTest, RegistryLocationsAreNotFiles) {
     KConfigTree tree;
+    // Both hives where they cannot be made: below a regular file.
+    ASSERT_TRUE(tree.Save(Path("plain").c_str()).Ok());
+    SetHivePath(HV_CurrentUser, Path("plain/user.sqlite3").c_str());
+    SetHivePath(HV_LocalMachine, Path("plain/machine.sqlite3").c_str());
     tree.FindPath("Window/X", true)->value = "1";
     for (const char* location : {"HKCU:Software/Test", "HKLM:", "HKLM:Software"}) {
         KStatus saved = tree.Save(location, false);
@@ -146,6 +151,8 @@ TEST_F(ConfigFileTest, RegistryLocationsAreNotFiles) {
     std::string file = Path("HKCU:x");
     EXPECT_TRUE(tree.Save(file.c_str()).Ok());
     EXPECT_TRUE(Exists(file));
+    SetHivePath(HV_CurrentUser, nullptr);
+    SetHivePath(HV_LocalMachine, nullptr);
 }
 
 size_t ShortWrite(const void* data, size_t size, FILE* f) {
