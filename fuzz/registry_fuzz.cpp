@@ -1,0 +1,62 @@
+// Fuzzes registry-backed trees: the input, read as a settings text, gives a tree with
+// arbitrary names and values; it is saved to an SQLite hive in a temporary folder and
+// loaded back. Any crash, leak or sanitizer report is a failure, and so is a save that
+// succeeds but cannot be loaded again.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "config/KConfigTree.h"
+#include "config/registry/KSqliteRegistry.h"
+#include "config/registry/RegistryNode.h"
+
+namespace {
+
+const std::string& HiveFile() {
+    static std::string path = [] {
+        char folder[] = "/tmp/lintrel-registry-fuzz-XXXXXX";
+        if (!mkdtemp(folder)) std::abort();
+        static std::string dir = folder;
+        std::atexit([] {
+            unlink((dir + "/hive.sqlite3").c_str());
+            rmdir(dir.c_str());
+        });
+        return dir + "/hive.sqlite3";
+    }();
+    return path;
+}
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        __builtin_printf("invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    KConfigTree tree;
+    int pos = 0;
+    ReadEntryText(*tree.root, reinterpret_cast<const char*>(data), static_cast<int>(size), pos);
+
+    unlink(HiveFile().c_str());
+    KStatus saved;
+    {
+        KSqliteRegistry store;
+        Check(store.Open(HiveFile().c_str(), KSqliteRegistry::HA_Write), "a new hive opens");
+        saved = SaveRegistryKey(tree, store, "Software\\Fuzz");
+    }
+    if (!saved.Ok()) return 0;
+
+    KConfigTree loaded;
+    KSqliteRegistry store;
+    Check(store.Open(HiveFile().c_str(), KSqliteRegistry::HA_Read), "a saved hive opens");
+    Check(LoadRegistryKey(loaded, store, "Software\\Fuzz").Ok(), "a saved key loads");
+    Check(loaded.root->value.Equals(tree.root->value) || tree.root->value.Length() > 255,
+          "the root's value comes back");
+    return 0;
+}
