@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzCheck.h"
+
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
@@ -30,13 +32,6 @@ size_t VariableBytes(const KInterpreter& in) {
     return n;
 }
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        __builtin_printf("invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string line(reinterpret_cast<const char*>(data), size);
     const bool ok = machine->CompileAndRun(line.c_str());
-    Check(ok == (machine->errorText.Length() == 0), "a failure leaves a message, success none");
+    FuzzCheck(ok == (machine->errorText.Length() == 0), "a failure leaves a message, success none");
     if (VariableBytes(*machine) > (64u << 20) || machine->variables.count > 100000)
         machine = NewInterpreter();
 
@@ -60,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pad.OnEnter();
     const std::string before = typed.substr(0, static_cast<size_t>(caret));
     const std::string after = typed.substr(static_cast<size_t>(caret));
-    Check(box.text.compare(0, before.size(), before) == 0, "text before the caret kept");
-    Check(box.text.size() >= before.size() + 2 + after.size(), "the break was inserted");
-    Check(box.text.compare(box.text.size() - after.size(), after.size(), after) == 0,
-          "text after the caret kept");
+    FuzzCheck(box.text.compare(0, before.size(), before) == 0, "text before the caret kept");
+    FuzzCheck(box.text.size() >= before.size() + 2 + after.size(), "the break was inserted");
+    FuzzCheck(box.text.compare(box.text.size() - after.size(), after.size(), after) == 0,
+              "text after the caret kept");
     if (VariableBytes(*padMachine) > (64u << 20) || padMachine->variables.count > 100000)
         padMachine = NewInterpreter();
     return 0;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzCheck.h"
+
 #include "config/KConfigTree.h"
 #include "config/registry/KSqliteRegistry.h"
 #include "config/registry/RegistryNode.h"
@@ -29,13 +31,6 @@ const std::string& HiveFile() {
     return path;
 }
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        __builtin_printf("invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,16 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KStatus saved;
     {
         KSqliteRegistry store;
-        Check(store.Open(HiveFile().c_str(), KSqliteRegistry::HA_Write), "a new hive opens");
+        FuzzCheck(store.Open(HiveFile().c_str(), KSqliteRegistry::HA_Write), "a new hive opens");
         saved = SaveRegistryKey(tree, store, "Software\\Fuzz");
     }
     if (!saved.Ok()) return 0;
 
     KConfigTree loaded;
     KSqliteRegistry store;
-    Check(store.Open(HiveFile().c_str(), KSqliteRegistry::HA_Read), "a saved hive opens");
-    Check(LoadRegistryKey(loaded, store, "Software\\Fuzz").Ok(), "a saved key loads");
-    Check(loaded.root->value.Equals(tree.root->value) || tree.root->value.Length() > 255,
-          "the root's value comes back");
+    FuzzCheck(store.Open(HiveFile().c_str(), KSqliteRegistry::HA_Read), "a saved hive opens");
+    FuzzCheck(LoadRegistryKey(loaded, store, "Software\\Fuzz").Ok(), "a saved key loads");
+    FuzzCheck(loaded.root->value.Equals(tree.root->value) || tree.root->value.Length() > 255,
+              "the root's value comes back");
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
+
 #include "config/KConfigNode.h"
 #include "core/KString.h"
 

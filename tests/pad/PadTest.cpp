@@ -8,6 +8,7 @@
 
 #include "pad/KMemoryTextBox.h"
 #include "pad/PadFunctions.h"
+#include "tests/vm/LineResult.h"
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
 
@@ -197,14 +198,7 @@ TEST(PadFunctions, Results) {
         {"int2hex()", "error: Too few arguments for int2hex at Op 0/1"},
     };
     for (auto c : cases) {
-        std::string got;
-        if (!in.CompileAndRun(c.line)) {
-            got = std::string("error: ") + in.errorText.CStr();
-        } else {
-            const KValue& top = in.stack.Last();
-            got = top.type == VT_Number ? NumberText(top.number).CStr()
-                                        : "'" + std::string(top.text.CStr()) + "'";
-        }
+        const std::string got = LineResult(in, c.line);
         EXPECT_EQ(got, c.result) << c.line;
     }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/vm/LineResult.h"
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
@@ -11,13 +12,7 @@
 namespace {
 
 std::string Result(KInterpreter& in, const char* line) {
-    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
-    if (in.StackDepth() == 0) return "nothing";
-    const KValue& top = in.stack.Last();
-    // The sign of a NaN depends on how it was made; both print as nan here.
-    if (top.type == VT_Number)
-        return std::isnan(top.number) ? "nan" : NumberText(top.number).CStr();
-    return std::string("'") + top.text.CStr() + "'";
+    return LineResult(in, line);
 }
 
 struct Row {

@@ -6,18 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "tests/vm/LineResult.h"
 #include "vm/KNumber.h"
 
 namespace {
 
-// What a line leaves: the top of the stack (numbers by "%g", strings in single quotes),
-// "nothing" for an empty stack, or "error: " and the message.
 std::string Result(KInterpreter& in, const char* line) {
-    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
-    if (in.StackDepth() == 0) return "nothing";
-    const KValue& top = in.stack.Last();
-    if (top.type == VT_Number) return NumberText(top.number).CStr();
-    return std::string("'") + top.text.CStr() + "'";
+    return LineResult(in, line);
 }
 
 struct Row {

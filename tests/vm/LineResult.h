@@ -1,0 +1,19 @@
+// What a line leaves when it runs, as the tests compare it: the top of the stack (numbers
+// by "%g" with every NaN as "nan", strings in single quotes), "nothing" for an empty
+// stack, or "error: " and the message.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "vm/KInterpreter.h"
+#include "vm/KNumber.h"
+
+inline std::string LineResult(KInterpreter& in, const char* line) {
+    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
+    if (in.StackDepth() == 0) return "nothing";
+    const KValue& top = in.stack.Last();
+    if (top.type == VT_Number)
+        return std::isnan(top.number) ? "nan" : NumberText(top.number).CStr();
+    return std::string("'") + top.text.CStr() + "'";
+}
