@@ -2,7 +2,6 @@
 // part) must write with WriteText and read back to the same tree.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
@@ -38,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KConfigNode second;
     int again = 0;
     KStatus status = second.ReadText(text, again);
-    if (!status.Ok() || !SameTree(first, second)) {
-        __builtin_printf("a tree read from the input does not survive writing:\n%s\n", text.CStr());
-        std::abort();
-    }
+    FuzzCheck(status.Ok() && SameTree(first, second),
+              "a tree read from the input writes and reads back the same");
     return 0;
 }
