@@ -2,6 +2,7 @@
 #include "vm/KInterpreter.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "vm/KNumber.h"
@@ -49,19 +50,22 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
         pushed = variables[v].value;
         return true;
     }
-    KString message = KString::Format("Unknown variable %s.", ins.operand.CStr());
-    message.Append(KString::Format("%d vars:", variables.count));
+    // The pieces are gathered in one growing buffer: with many variables, appending to a
+    // string piece by piece would copy the message again for every variable.
+    std::string message = KString::Format("Unknown variable %s.", ins.operand.CStr()).CStr();
+    message += KString::Format("%d vars:", variables.count).CStr();
     for (const KVariable& var : variables) {
         const char* name = var.name.CStr();
+        KString piece;
         if (var.value.type == VT_Number)
-            message.Append(
-                KString::Format("(%s=%f) ", name, static_cast<double>(var.value.number)));
+            piece = KString::Format("(%s=%f) ", name, static_cast<double>(var.value.number));
         else if (var.value.type == VT_String)
-            message.Append(KString::Format("(%s=%s) ", name, var.value.text.CStr()));
+            piece = KString::Format("(%s=%s) ", name, var.value.text.CStr());
         else
-            message.Append(KString::Format("(%s unset) ", name));
+            piece = KString::Format("(%s unset) ", name);
+        message.append(piece.CStr(), static_cast<size_t>(piece.Length()));
     }
-    SetError(message);
+    SetError(KString(message.c_str(), static_cast<int>(message.size())));
     return false;
 }
 
