@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
     const bool ok = machine->CompileAndRun(line.c_str());
     FuzzCheck(ok == (machine->errorText.Length() == 0), "a failure leaves a message, success none");
-    if (VariableBytes(*machine) > (32u << 20) || machine->variables.count > 10000)
+    if (VariableBytes(*machine) > (8u << 20) || machine->variables.count > 10000)
         machine = NewInterpreter();
 
     // The pad: the caret at a place the first byte picks, Enter, and the text around it
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(box.text.size() >= before.size() + 2 + after.size(), "the break was inserted");
     FuzzCheck(box.text.compare(box.text.size() - after.size(), after.size(), after) == 0,
               "text after the caret kept");
-    if (VariableBytes(*padMachine) > (32u << 20) || padMachine->variables.count > 10000)
+    if (VariableBytes(*padMachine) > (8u << 20) || padMachine->variables.count > 10000)
         padMachine = NewInterpreter();
     return 0;
 }

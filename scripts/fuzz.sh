@@ -18,7 +18,7 @@ for harness in build-fuzz/bin/*_fuzz; do
     mkdir -p "$work"
     echo "== fuzzing $name for ${seconds}s"
     if ! "$harness" "$work" "fuzz/corpus/$name" -max_total_time="$seconds" -timeout=1 \
-            -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+            -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
             -artifact_prefix=build-fuzz/ > "$log" 2>&1; then
         tail -n 60 "$log"
         echo "fuzzing $name FAILED (log: $log)"

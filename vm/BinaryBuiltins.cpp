@@ -25,6 +25,15 @@ int32_t Kind(int32_t type) {
     return (type == VT_Number || type == VT_String) ? type : 0;
 }
 
+// The text with A-Z lower-cased; a text without capitals is the same text already, and
+// is shared rather than copied (strings may be long).
+KString LowerCase(const KString& s) {
+    const char* c = s.CStr();
+    for (int i = 0, n = s.Length(); i < n; ++i)
+        if (c[i] >= 'A' && c[i] <= 'Z') return s.Lower();
+    return s;
+}
+
 Operands TakeOperands(KInterpreter& in) {
     const int n = in.StackDepth();
     Operands o;
@@ -39,8 +48,8 @@ Operands TakeOperands(KInterpreter& in) {
     else
         o.sb = in.PopString();
     if (!in.caseSensitive) {
-        o.sa = o.sa.Lower();
-        o.sb = o.sb.Lower();
+        o.sa = LowerCase(o.sa);
+        o.sb = LowerCase(o.sb);
     }
     return o;
 }

@@ -12,7 +12,9 @@ bool UnaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);
 
 // The longest string a built-in makes (by +, *, += or *=); a longer result fails with
 // "String too long" instead of exhausting memory.
-constexpr int kMaxStringResult = 1 << 24;
+// A pad line of a million characters is far past any use, and bounding strings bounds the
+// time any line can take.
+constexpr int kMaxStringResult = 1 << 20;
 
 struct KBuiltin {
     const char* name;

@@ -82,6 +82,9 @@ TEST_F(Builtins, Strings) {
         {"3 * 'ab'", "error: Argument type mismatch at Op 2/3"},
         {"'a' * 'b'", "error: Argument type mismatch at Op 2/3"},
         {"'ab' * 100000000", "error: String too long at Op 2/3"},
+        {"find('ab' * 524288, 'ba')", "1"},  // exactly the longest string
+        {"'ab' * 524289", "error: String too long at Op 2/3"},
+        {"'a' * 1048576 + 'b'", "error: String too long at Op 4/5"},
         {"'ab' * (0/0)", "''"},
         {"'ab' * (1/0)", "error: String too long at Op 4/5"},
     });
