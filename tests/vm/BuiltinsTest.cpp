@@ -11,21 +11,14 @@
 
 namespace {
 
-std::string Result(KInterpreter& in, const char* line) {
-    return LineResult(in, line);
-}
-
-struct Row {
-    const char* line;
-    const char* result;
-};
+using Row = LineRow;
 
 class Builtins : public ::testing::Test {
 protected:
     Builtins() { in.RegisterBuiltins(); }
     void Check(std::initializer_list<Row> rows) {
         for (const Row& r : rows)
-            EXPECT_EQ(Result(in, r.line), r.result) << r.line;
+            EXPECT_EQ(LineResult(in, r.line), r.result) << r.line;
     }
     KInterpreter in;
 };
@@ -189,15 +182,15 @@ TEST_F(Builtins, CompoundAssignments) {
         ASSERT_TRUE(fresh.CompileAndRun(c.start));
         fresh.CompileAndRun(c.line);
         const char* name = c.start[0] == 'x' ? "x" : "s";
-        EXPECT_EQ(Result(fresh, name), c.after) << c.start << "; " << c.line;
+        EXPECT_EQ(LineResult(fresh, name), c.after) << c.start << "; " << c.line;
     }
     KInterpreter fresh;
     fresh.RegisterBuiltins();
     fresh.CompileAndRun("s = 'ab'");
-    EXPECT_EQ(Result(fresh, "s -= 1"), "error: Invalid operation at Op 2/3");
-    EXPECT_EQ(Result(fresh, "s /= 1"), "error: Invalid operation at Op 2/3");
-    EXPECT_EQ(Result(fresh, "s *= 100000000"), "error: String too long at Op 2/3");
-    EXPECT_EQ(Result(fresh, "s"), "'ab'");
+    EXPECT_EQ(LineResult(fresh, "s -= 1"), "error: Invalid operation at Op 2/3");
+    EXPECT_EQ(LineResult(fresh, "s /= 1"), "error: Invalid operation at Op 2/3");
+    EXPECT_EQ(LineResult(fresh, "s *= 100000000"), "error: String too long at Op 2/3");
+    EXPECT_EQ(LineResult(fresh, "s"), "'ab'");
 }
 
 TEST_F(Builtins, AssignmentSharesButDoesNotAlias) {

@@ -11,21 +11,14 @@
 
 namespace {
 
-std::string Result(KInterpreter& in, const char* line) {
-    return LineResult(in, line);
-}
-
-struct Row {
-    const char* line;
-    const char* result;
-};
+using Row = LineRow;
 
 // Runs the rows in order on one interpreter, so that variables carry over.
 void RunSession(std::initializer_list<Row> rows) {
     KInterpreter in;
     in.RegisterBuiltins();
     for (const Row& r : rows)
-        EXPECT_EQ(Result(in, r.line), r.result) << r.line;
+        EXPECT_EQ(LineResult(in, r.line), r.result) << r.line;
 }
 
 TEST(Interpreter, RunLoopAndMessages) {
@@ -56,22 +49,22 @@ TEST(Interpreter, UnknownVariableListsEveryVariable) {
     in.SetNumberVar("#", 3);
     in.SetStringVar("s", "ab");
     in.variables[in.variables.Add()].name = "u";  // created, never set
-    EXPECT_EQ(Result(in, "y"),
+    EXPECT_EQ(LineResult(in, "y"),
               "error: Unknown variable y.3 vars:(#=3.000000) (s=ab) (u unset)  at Op 0/1");
 }
 
 TEST(Interpreter, FailingLineKeepsItsEarlierEffects) {
     KInterpreter in;
     in.RegisterBuiltins();
-    EXPECT_EQ(Result(in, "y + (x = 5)"),
+    EXPECT_EQ(LineResult(in, "y + (x = 5)"),
               "error: Unknown variable y.1 vars:(x=5.000000)  at Op 3/5");
-    EXPECT_EQ(Result(in, "x"), "5");
+    EXPECT_EQ(LineResult(in, "x"), "5");
 }
 
 TEST(Interpreter, CallbackFailingWithoutMessageLeavesTheSuffixAlone) {
     KInterpreter in;
     in.RegisterFunction("quiet", 0, [](KInterpreter&, const KInstruction&) { return false; });
-    EXPECT_EQ(Result(in, "quiet(1)"), "error:  at Op 1/2");
+    EXPECT_EQ(LineResult(in, "quiet(1)"), "error:  at Op 1/2");
     EXPECT_FALSE(in.CompileAndRun("quiet()"));
     EXPECT_EQ(std::string(in.errorText.CStr()), " at Op 0/1");
 }
@@ -82,7 +75,7 @@ TEST(Interpreter, MessageWithSuccessStillStops) {
         i.SetError("careful");
         return true;
     });
-    EXPECT_EQ(Result(in, "warn()"), "error: careful at Op 0/1");
+    EXPECT_EQ(LineResult(in, "warn()"), "error: careful at Op 0/1");
 }
 
 TEST(Interpreter, BaseHandlersReportTheirOpCode) {
@@ -185,7 +178,7 @@ TEST(Interpreter, FunctionTable) {
     in.RegisterFunction("add", 0, callback);
     EXPECT_EQ(in.functions.count, 45);
     EXPECT_EQ(in.functions[0].argumentCount, 0);
-    EXPECT_EQ(Result(in, "add()"), "'mine'");
+    EXPECT_EQ(LineResult(in, "add()"), "'mine'");
     in.RegisterFunction("extra", 1, callback);
     EXPECT_EQ(in.FindFunction("extra"), 45);
 }
@@ -207,29 +200,29 @@ TEST(Interpreter, HugeLinesHaveADefinedOutcome) {
     KInterpreter in;
     in.RegisterBuiltins();
     const std::string opens(n, '(');
-    EXPECT_EQ(Result(in, opens.c_str()), "nothing");
+    EXPECT_EQ(LineResult(in, opens.c_str()), "nothing");
 
     std::string sins;
     for (int i = 0; i < n; ++i)
         sins += "sin(";
     sins += "0" + std::string(n, ')');
-    EXPECT_EQ(Result(in, sins.c_str()), "0");
+    EXPECT_EQ(LineResult(in, sins.c_str()), "0");
 
     std::string calls;
     for (int i = 0; i < n; ++i)
         calls += "f(";
     calls += "1" + std::string(n, ')');
-    EXPECT_EQ(Result(in, calls.c_str()), "error: Function f not implemented at Op 1/100001");
+    EXPECT_EQ(LineResult(in, calls.c_str()), "error: Function f not implemented at Op 1/100001");
 
     const std::string minus = std::string(n, '-') + "1";
-    const std::string outcome = Result(in, minus.c_str());
+    const std::string outcome = LineResult(in, minus.c_str());
     EXPECT_FALSE(outcome.empty());
     EXPECT_EQ(in.StackDepth() > 0 || !in.errorText.IsEmpty(), true);
 
     std::string sums = "1";
     for (int i = 0; i < n; ++i)
         sums += "+1";
-    EXPECT_EQ(Result(in, sums.c_str()), "100001");
+    EXPECT_EQ(LineResult(in, sums.c_str()), "100001");
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
 
+// One row of a table: the line typed and what it leaves.
+struct LineRow {
+    const char* line;
+    const char* result;
+};
+
 inline std::string LineResult(KInterpreter& in, const char* line) {
     if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
     if (in.StackDepth() == 0) return "nothing";
