@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Lintrel twice and runs every test in both builds: a normal build, and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer in which any report fails the run.
+# with AddressSanitizer and UndefinedBehaviorSanitizer in which any report fails the run;
+# then fuzzes each harness for a bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -11,7 +12,16 @@ export QT_QPA_PLATFORM=offscreen
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+passed=0
+# Runs ctest in a build folder and adds its count of passed tests to the total.
+run_ctest() {
+    local log
+    log=$(mktemp)
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout "$2" | tee "$log"
+    passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")))
+    rm -f "$log"
+}
+run_ctest build 300
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINTREL_SANITIZE=ON \
@@ -20,7 +30,9 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+run_ctest build-asan 600
 
 echo "== fuzzing (bounded)"
 scripts/fuzz.sh 60
+
+echo "tests: $passed passed, 0 failed"
