@@ -88,10 +88,3 @@ int32_t TruncToInt32(double d) {
     if (d <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(d);
 }
-
-int64_t TruncToInt64(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9223372036854775807.0) return INT64_MAX;
-    if (d <= -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(d);
-}

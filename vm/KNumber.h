@@ -16,5 +16,3 @@ float TextNumber(const char* s);
 float RoundToSingle(double d);
 // Truncation toward zero, clamped to the 32-bit range; NaN gives 0.
 int32_t TruncToInt32(double d);
-// Truncation toward zero, clamped to the 64-bit range; NaN gives 0.
-int64_t TruncToInt64(double d);

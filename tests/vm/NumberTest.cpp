@@ -77,9 +77,6 @@ TEST(Number, GuardedConversions) {
     EXPECT_EQ(TruncToInt32(1e20), INT32_MAX);
     EXPECT_EQ(TruncToInt32(-1e20), INT32_MIN);
     EXPECT_EQ(TruncToInt32(-3.9), -3);
-    EXPECT_EQ(TruncToInt64(1e30), INT64_MAX);
-    EXPECT_EQ(TruncToInt64(-1e30), INT64_MIN);
-    EXPECT_EQ(TruncToInt64(4294967296.0), 4294967296LL);
 }
 
 }  // namespace
