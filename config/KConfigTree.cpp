@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "config/RegistryTree.h"
+#include "config/registry/RegistryTree.h"
 
 KConfigTree::KConfigTree() {
     NewRoot("Root");

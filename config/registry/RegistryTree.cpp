@@ -1,6 +1,6 @@
 // Registry-backed trees: the location picks the hive, whose SQLite database is opened for
 // this one load or save; the tree's mapping onto the key is RegistryNode's.
-#include "config/RegistryTree.h"
+#include "config/registry/RegistryTree.h"
 
 #include "config/KConfigTree.h"
 #include "config/registry/RegistryHives.h"
