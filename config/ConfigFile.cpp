@@ -1,10 +1,14 @@
-// KConfigTree's settings files: loading the whole text and replacing the file on save.
+// KConfigTree's settings files: loading the whole text and replacing the file on save; and the
+// layered store's policy around them: folders made on the way, a file that could not be read
+// kept aside.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
-#include "config/KConfigTree.h"
+#include "config/ConfigFile.h"
 #include "support/KFile.h"
+#include "support/Paths.h"
 #include "support/ReplaceFile.h"
 
 namespace {
@@ -40,9 +44,29 @@ KStatus CantWrite(const char* location) {
     return KStatus::Failure(KString::Concat(KString("can't write to file "), location));
 }
 
+// Whether anything (a file, a folder, a link) is at location.
+bool Occupied(const char* location) {
+    struct stat st;
+    return location && *location && lstat(location, &st) == 0;
+}
+
+// The folder part of location, made when missing.
+void MakeFolderOf(const char* location) {
+    const KString path(location);
+    const int slash = path.FindLast('/');
+    if (slash > 0) MakeDirectories(path.Mid(0, slash).CStr());
+}
+
 }  // namespace
 
 KStatus KConfigTree::LoadFile(const char* location) {
+    damagedFile = KString();
+    const KStatus status = LoadFileText(location);
+    if (!status.Ok() && Occupied(location)) damagedFile = location;
+    return status;
+}
+
+KStatus KConfigTree::LoadFileText(const char* location) {
     modified = false;
     if (IsOtherThanRegularFile(location)) return KStatus::Failure();
     FILE* f = kfopen(location, "r");
@@ -64,6 +88,17 @@ KStatus KConfigTree::LoadFile(const char* location) {
     if (root->name.IsEmpty()) root->name = "Root";
     kfclose(f);
     return status;
+}
+
+KStatus SaveSettings(KConfigTree& tree, const char* location) {
+    if (!location || !*location || IsRegistryLocation(location)) return tree.Save(location);
+    MakeFolderOf(location);
+    if (!tree.damagedFile.IsEmpty() && tree.damagedFile.Compare(location) == 0) {
+        const KString aside = KString::Concat(tree.damagedFile, ".damaged");
+        if (std::rename(location, aside.CStr()) != 0) return CantWrite(location);
+        tree.damagedFile = KString();
+    }
+    return tree.Save(location);
 }
 
 KStatus KConfigTree::SaveFile(const char* location) {

@@ -2,12 +2,13 @@
 #include "config/ConfigLocations.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "support/Paths.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ KString programName;
 KString programNameOverride;
 bool programNameKnown = false;
 bool programNameOverridden = false;
-
-bool IsAbsolute(const char* path) {
-    return path && path[0] == '/';
-}
 
 KString WithSlash(KString folder) {
     if (folder.CharAt(folder.Length() - 1) != '/') folder.Append("/");
@@ -101,9 +98,9 @@ KString CommonDataFolder() {
 
 KString UserDataFolder() {
     const char* home = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolute(home)) return WithSlash(KString(home));
+    if (IsAbsolutePath(home)) return WithSlash(KString(home));
     home = std::getenv("HOME");
-    if (IsAbsolute(home)) return KString::Concat(WithSlash(KString(home)), ".config/");
+    if (IsAbsolutePath(home)) return KString::Concat(WithSlash(KString(home)), ".config/");
     return Fallback();
 }
 
@@ -115,17 +112,4 @@ void LayerLocations(const KString& vendor, const KString& program, KString (&out
     KString own = KString::Concat(KString::Concat("/", program), "/Settings.cfg");
     out[2] = KString::Concat(common, own);
     out[3] = KString::Concat(user, own);
-}
-
-bool MakeDirectories(const char* path) {
-    if (!path || !*path) return false;
-    if (mkdir(path, 0777) == 0) return true;
-    // Each prefix that ends a component, in order; one that exists already (or cannot be
-    // made) shows in the final check.
-    std::string chain(path);
-    for (size_t i = 1; i < chain.size(); ++i)
-        if (chain[i] == '/' && chain[i - 1] != '/') mkdir(chain.substr(0, i).c_str(), 0777);
-    mkdir(path, 0777);
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }

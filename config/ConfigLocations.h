@@ -25,7 +25,3 @@ KString UserDataFolder();
 //   CommonData V/KConfig_GlobalSettings.cfg   UserData V/KConfig_GlobalSettings.cfg
 //   CommonData V/P/Settings.cfg               UserData V/P/Settings.cfg
 void LayerLocations(const KString& vendor, const KString& program, KString (&out)[4]);
-
-// Creates every missing directory along path, like mkdir -p, without changing the working
-// directory. Returns whether path is a directory afterwards.
-bool MakeDirectories(const char* path);

@@ -1,11 +1,9 @@
 // KConfig: layered lookup, typed access, and writing layers back.
 #include "config/KConfig.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
+#include "config/ConfigFile.h"
 #include "config/ConfigLocations.h"
+#include "core/CLocale.h"
 #include "support/Log.h"
 
 KConfig::KConfig() {
@@ -37,12 +35,7 @@ void KConfig::LoadLayers() {
         layer.changed = false;
         layer.tree->modified = false;
         layer.tree->Reset();
-        layer.keepAside = false;
-        if (layer.location.IsEmpty()) continue;
-        const char* path = layer.location.CStr();
-        struct stat info;
-        if (!layer.tree->Load(path).Ok() && !IsRegistryLocation(path) && lstat(path, &info) == 0)
-            layer.keepAside = true;
+        if (!layer.location.IsEmpty()) layer.tree->Load(layer.location.CStr());
     }
 }
 
@@ -118,26 +111,11 @@ void KConfig::SaveLayer(int layer) {
     if (!ValidLayer(layer)) return;
     KConfigLayer& l = layers[layer];
     if (!l.changed && !l.tree->modified) return;
-    if (!l.location.IsEmpty()) {
-        if (!IsRegistryLocation(l.location.CStr())) {
-            int slash = l.location.FindLast('/');
-            if (slash > 0) MakeDirectories(l.location.Mid(0, slash).CStr());
-        }
-        const char* path = l.location.CStr();
-        if (l.keepAside) {
-            const KString aside = KString::Concat(l.location, ".damaged");
-            if (std::rename(path, aside.CStr()) == 0) l.keepAside = false;
-        }
-        l.changed = false;
-        l.tree->modified = false;
-        // A layer that still cannot be written over is not written at all.
-        const KStatus saved =
-            l.keepAside ? KStatus::Failure(KString::Concat("can't write to file ", l.location))
-                        : l.tree->Save(path, false);
-        if (saved.MessageCount() > 0) LogMessage("%s", saved.Message(0).CStr());
-    }
     l.changed = false;
     l.tree->modified = false;
+    if (l.location.IsEmpty()) return;
+    const KStatus saved = SaveSettings(*l.tree, l.location.CStr());
+    if (saved.MessageCount() > 0) LogMessage("%s", saved.Message(0).CStr());
 }
 
 void KConfig::DiscardChanges() {
@@ -149,7 +127,7 @@ void KConfig::DiscardChanges() {
 
 int32_t ParseInt(const KString& text) {
     const char* s = text.CStr();
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+    while (IsCSpace(*s))
         ++s;
     bool negative = *s == '-';
     if (*s == '-' || *s == '+') ++s;

@@ -16,10 +16,6 @@ struct KConfigLayer {
     bool changed = false;  // a value was created or changed through KConfig
     std::unique_ptr<KConfigTree> tree;
     KString location;  // file path, or registry path; empty: the layer lives in memory only
-    // The file at the location exists but could not be read whole (damaged, unreadable, not
-    // a file): it is moved aside to location + ".damaged" before the layer is written back,
-    // so that what it held is never overwritten.
-    bool keepAside = false;
 };
 
 class KConfig {
@@ -64,9 +60,9 @@ public:
     // it) with its subtree; the tree's `modified` records it. A missing key: nothing.
     void Remove(const KString& path, int layer);
 
-    // Writes the layer back when it or its tree changed: creates its folder, moves a file
-    // that could not be read aside, saves, and clears both flags (also when the save
-    // failed: the file keeps its old content, and LogMessage tells why).
+    // Writes the layer back to its location when it or its tree changed (SaveSettings, which
+    // makes the folder and keeps a file that could not be read aside), and clears both flags,
+    // also when the save failed: the file keeps its old content, and LogMessage tells why.
     void SaveLayer(int layer);
     // Clears every changed and modified flag, so that destruction writes nothing.
     void DiscardChanges();

@@ -19,17 +19,8 @@ KConfigNode::KConfigNode() = default;
 KConfigNode::KConfigNode(const KString& name, const KString& value) : name(name), value(value) {}
 
 KConfigNode::~KConfigNode() {
-    // Deep chains (long paths, deeply nested files) must not exhaust the stack: collect
-    // the descendants in a list and free each once its own list is empty.
-    std::vector<KConfigNode*> pending(children.begin(), children.end());
-    children.Clear();
-    while (!pending.empty()) {
-        KConfigNode* node = pending.back();
-        pending.pop_back();
-        pending.insert(pending.end(), node->children.begin(), node->children.end());
-        node->children.Clear();
-        delete node;
-    }
+    // Deep chains (long paths, deeply nested files) must not exhaust the stack.
+    DeleteTrees(children, &KConfigNode::children);
 }
 
 int KConfigNode::FindChild(const KString& name) const {

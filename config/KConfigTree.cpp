@@ -1,8 +1,6 @@
 // KConfigTree: construction, path walk, and dispatch of Load and Save.
 #include "config/KConfigTree.h"
 
-#include <cstring>
-
 #include "config/registry/RegistryTree.h"
 
 KConfigTree::KConfigTree() {
@@ -52,11 +50,6 @@ KConfigNode* KConfigTree::FindPath(const KString& path, bool create, bool* creat
         if (end >= n) return current;
         start = end + 1;
     }
-}
-
-bool IsRegistryLocation(const char* location) {
-    return location &&
-           (std::strncmp(location, "HKCU:", 5) == 0 || std::strncmp(location, "HKLM:", 5) == 0);
 }
 
 KStatus KConfigTree::Load(const char* location) {

@@ -1,7 +1,8 @@
 // KConfigTree: one settings tree. It owns its root (never null), records in `modified`
 // that its shape changed, and moves to and from its location: a settings text file, or a
-// registry key for locations beginning exactly "HKCU:" or "HKLM:" (RegistryTree.h).
-// Files are written by replacing them whole, so a failed save leaves the old file.
+// registry key for locations beginning exactly "HKCU:" or "HKLM:" (registry/RegistryTree.h).
+// Files are written by replacing them whole, so a failed save leaves the old file; a file
+// that was there but could not be read is never written over (see Load and Save).
 #pragma once
 
 #include <memory>
@@ -15,6 +16,9 @@ public:
     std::unique_ptr<KConfigNode> root;
     bool modified = false;  // a node was added or removed: the tree must be written back
     KString fileName;       // the file last loaded from; empty until then
+    // The file whose load failed although something is at its location (damaged, unreadable,
+    // not a file); empty when none. SaveSettings (ConfigFile.h) never writes over it.
+    KString damagedFile;
 
     // A lone root named "Root" with an empty value, owned by this tree.
     KConfigTree();
@@ -36,7 +40,8 @@ public:
     // unreadable, not a regular file) fails without a message and leaves the tree as it
     // was. A file too large to hold fails with "can't load from file" and changes nothing.
     // A damaged file fails with "unexpected end of file" and leaves what could be read.
-    // The root ends up named: a root without a name is named "Root".
+    // The root ends up named: a root without a name is named "Root". A file load that fails
+    // while something is at the location records the location in `damagedFile`.
     KStatus Load(const char* location);
 
     // Writes the whole tree to location (null: `fileName`). The xml flag fails with "XML
@@ -47,6 +52,7 @@ public:
 private:
     void NewRoot(const char* name);
     KStatus LoadFile(const char* location);
+    KStatus LoadFileText(const char* location);
     KStatus SaveFile(const char* location);
 };
 

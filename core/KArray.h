@@ -9,11 +9,13 @@
 // owners free nodes first).
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <vector>
+
+#include "core/KMemory.h"
 
 template <typename T>
 class KArray {
@@ -100,11 +102,26 @@ private:
             items = nullptr;
             return;
         }
-        void* p = std::realloc(static_cast<void*>(items), sizeof(T) * static_cast<size_t>(newCap));
-        if (!p) {
-            std::fputs("lintrel: out of memory\n", stderr);
-            std::abort();
-        }
-        items = static_cast<T*>(p);
+        items = static_cast<T*>(
+            CheckedRealloc(static_cast<void*>(items), sizeof(T) * static_cast<size_t>(newCap)));
     }
 };
+
+// Deletes the nodes of list and every node below them, where each node owns the nodes of its
+// own list `members`. Works through a list of pending nodes, not recursion, so a deep tree needs
+// no deep stack; every node's list is emptied before the node is deleted. Null entries are
+// passed over; the list ends empty.
+template <typename Node>
+void DeleteTrees(KArray<Node*>& list, KArray<Node*> Node::*members) {
+    std::vector<Node*> pending(list.begin(), list.end());
+    list.Clear();
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        KArray<Node*>& below = node->*members;
+        pending.insert(pending.end(), below.begin(), below.end());
+        below.Clear();
+        delete node;
+    }
+}

@@ -1,28 +1,19 @@
 // KString and the block layer: reference-counted, copy-on-write byte strings.
 #include "core/KString.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/CLocale.h"
+#include "core/KMemory.h"
+
 int32_t BlockBytes = 0;
 int32_t BlockCount = 0;
 
 namespace {
-
-// The heap is assumed to deliver; when it does not, stop loudly rather than write
-// through a null pointer.
-void* CheckedHeap(void* p) {
-    if (!p) {
-        std::fputs("lintrel: out of memory\n", stderr);
-        std::abort();
-    }
-    return p;
-}
 
 int UnitsOf(const KStringBlock* b) {
     return (b->capacity + 12) / 16;
@@ -33,7 +24,7 @@ const char kEmpty[1] = {0};
 // Formats in the C locale whatever locale the process runs in (a desktop toolkit sets
 // the user's), so that numbers are written with a decimal point everywhere.
 int FormatC(char* buffer, size_t size, const char* fmt, va_list ap) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t c = CLocale();
     const locale_t old = c ? uselocale(c) : nullptr;
     const int n = std::vsnprintf(buffer, size, fmt, ap);
     if (old) uselocale(old);
@@ -43,7 +34,7 @@ int FormatC(char* buffer, size_t size, const char* fmt, va_list ap) {
 }  // namespace
 
 void* BlockAlloc(int units) {
-    void* p = CheckedHeap(std::malloc(static_cast<size_t>(units) * 16));
+    void* p = CheckedRealloc(nullptr, static_cast<size_t>(units) * 16);
     BlockBytes += 16 * units;
     BlockCount += 1;
     return p;
@@ -58,7 +49,7 @@ void BlockFree(void* block, int units) {
 
 void* BlockRealloc(void* block, int oldUnits, int newUnits) {
     if (!block) return BlockAlloc(newUnits);
-    void* p = CheckedHeap(std::realloc(block, static_cast<size_t>(newUnits) * 16));
+    void* p = CheckedRealloc(block, static_cast<size_t>(newUnits) * 16);
     BlockBytes += 16 * (newUnits - oldUnits);
     return p;
 }

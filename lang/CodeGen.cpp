@@ -4,33 +4,12 @@
 // target is passed by name. Emit walks the tree with an explicit stack of tasks, so any
 // depth of nesting compiles without deep recursion.
 #include <cstring>
-#include <vector>
 
+#include "lang/Operators.h"
 #include "vm/KInterpreterBase.h"
 
-namespace {
-
-const char* const kAssignments[] = {"assign", "assignadd", "assignsub", "assignmul", "assigndiv"};
-
-bool IsAssignment(const KString& name) {
-    for (const char* a : kAssignments)
-        if (name.Compare(a) == 0) return true;
-    return false;
-}
-
-// A pending piece of work: a node to emit, or an instruction to append once the nodes
-// pushed after it have been emitted.
-struct Task {
-    const ParseNode* node;
-    int32_t opCode;
-    const KString* operand;
-};
-
-}  // namespace
-
 void KInterpreterBase::Emit(const ParseNode* root) {
-    // Kept between calls: compiling runs on one thread and never nests.
-    static std::vector<Task> tasks;
+    std::vector<EmitTask>& tasks = emitTasks;
     tasks.clear();
     tasks.push_back({root, 0, nullptr});
     auto append = [this](int32_t code, const KString& operand) {
@@ -39,7 +18,7 @@ void KInterpreterBase::Emit(const ParseNode* root) {
         ins.operand = operand;
     };
     while (!tasks.empty()) {
-        const Task t = tasks.back();
+        const EmitTask t = tasks.back();
         tasks.pop_back();
         if (!t.node) {
             append(t.opCode, *t.operand);
@@ -55,7 +34,7 @@ void KInterpreterBase::Emit(const ParseNode* root) {
                 // Arguments run last to first, so the first argument ends on top.
                 tasks.push_back({nullptr, OC_FncCall, &n->text});
                 int first = 0;
-                if (IsAssignment(n->text) && m.count > 0) {
+                if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
                     tasks.push_back({nullptr, OC_StringConst, &m[0]->text});  // target by name
                     first = 1;
                 }

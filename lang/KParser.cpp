@@ -4,36 +4,12 @@
 
 #include <new>
 #include <utility>
-#include <vector>
 
-const KBinaryOperator kBinaryOperators[23] = {
-    {"^", "pow"},        {"*", "mul"},        {"/", "div"},        {"%", "mod"},
-    {"+", "add"},        {"-", "sub"},        {"&", "binand"},     {"|", "binor"},
-    {"&&", "logand"},    {"||", "logor"},     {"==", "equal"},     {"!=", "notequal"},
-    {"<", "less"},       {">", "greater"},    {"<=", "lessequal"}, {">=", "greaterequal"},
-    {"=", "assign"},     {"+=", "assignadd"}, {"-=", "assignsub"}, {"*=", "assignmul"},
-    {"/=", "assigndiv"}, {"^=", "assignpow"}, {"%=", "assignmod"},
-};
+#include "lang/Operators.h"
 
 namespace {
 
 using NodeList = KArray<ParseNode*>;
-
-// Applies rewrite to the member list of node and then to every list below it. The work
-// list is kept between calls: parsing runs on one thread and passes do not nest.
-template <typename Rewrite>
-void ForEachList(ParseNode* node, Rewrite rewrite) {
-    static std::vector<ParseNode*> work;
-    work.clear();
-    work.push_back(node);
-    while (!work.empty()) {
-        ParseNode* n = work.back();
-        work.pop_back();
-        rewrite(n->members);
-        for (ParseNode* m : n->members)
-            if (m && m->members.count > 0) work.push_back(m);
-    }
-}
 
 // Every rewrite compacts its list in place: it reads at r and writes at w <= r, then
 // drops the slots past w. No list is copied.
@@ -118,18 +94,13 @@ void JoinCallsList(NodeList& list) {
 // A prefix "-", "!" or "~" (first in its list, or right after another operator) takes
 // the single node after it as its operand.
 void ApplyUnaryList(NodeList& list) {
-    static const struct {
-        const char* op;
-        const char* function;
-    } kPrefix[] = {{"-", "neg"}, {"!", "not"}, {"~", "inv"}};
-
     int w = 0;
     for (int r = 0; r < list.count; ++r) {
         ParseNode* n = list[r];
         const bool prefixPlace = w == 0 || list[w - 1]->kind == NK_Op;
         const char* function = nullptr;
         if (r + 1 < list.count && prefixPlace && n->kind == NK_Op)
-            for (const auto& p : kPrefix)
+            for (const KPrefixOperator& p : kPrefixOperators)
                 if (n->text.Compare(p.op) == 0) function = p.function;
         if (function) {
             n->kind = NK_Call;
@@ -143,8 +114,6 @@ void ApplyUnaryList(NodeList& list) {
 
 // Two adjacent operator characters that form one operator merge into the first.
 void JoinOperatorsList(NodeList& list) {
-    static const char* const kPairs[] = {
-        "==", "<=", ">=", "!=", "+=", "-=", "*=", "/=", "%=", "^=", "&&", "||"};
     int w = 0;
     for (int r = 0; r < list.count; ++r) {
         ParseNode* n = list[r];
@@ -153,7 +122,7 @@ void JoinOperatorsList(NodeList& list) {
             n->text.Length() == 1) {
             const char pair[3] = {last->text.CharAt(0), n->text.CharAt(0), 0};
             bool known = false;
-            for (const char* p : kPairs)
+            for (const char* p : kOperatorPairs)
                 known = known || (p[0] == pair[0] && p[1] == pair[1]);
             if (known) {
                 last->text = pair;
@@ -186,24 +155,39 @@ void ApplyBinaryList(NodeList& list, const char* op, const char* function) {
     Truncate(list, w);
 }
 
-// The text of a token as a string. Most tokens are one character (blanks, operators,
-// parentheses); those share one block per character instead of each taking a new one.
-KString TokenText(const char* text) {
+}  // namespace
+
+// The work list is a member so that its storage is reused from pass to pass; passes do not
+// nest.
+template <typename Rewrite>
+void KParser::ForEachList(ParseNode* node, Rewrite rewrite) {
+    passWork.clear();
+    passWork.push_back(node);
+    while (!passWork.empty()) {
+        ParseNode* n = passWork.back();
+        passWork.pop_back();
+        rewrite(n->members);
+        for (ParseNode* m : n->members)
+            if (m && m->members.count > 0) passWork.push_back(m);
+    }
+}
+
+// Most tokens are one character (blanks, operators, parentheses); those share one block per
+// character instead of each taking a new one.
+KString KParser::TokenText(const char* text) {
     if (text[0] == 0 || text[1] != 0) return KString(text);
-    static KString single[256];
-    KString& s = single[static_cast<unsigned char>(text[0])];
+    KString& s = singleCharTexts[static_cast<unsigned char>(text[0])];
     if (s.Length() == 0) s = KString(text);
     return s;
 }
 
-// Bit i is set when the operator of level i stands somewhere in the tree.
-uint32_t OperatorsPresent(ParseNode* root) {
+uint32_t KParser::OperatorsPresent(ParseNode* root) {
     uint32_t present = 0;
     ForEachList(root, [&present](NodeList& list) {
         for (const ParseNode* n : list) {
             if (n->kind != NK_Op) continue;
             const char* t = n->text.CStr();
-            for (int i = 0; i < 23; ++i) {
+            for (int i = 0; i < kBinaryLevels; ++i) {
                 const char* op = kBinaryOperators[i].op;
                 if (op[0] == t[0] && op[1] == t[1]) present |= 1u << i;
             }
@@ -212,20 +196,8 @@ uint32_t OperatorsPresent(ParseNode* root) {
     return present;
 }
 
-}  // namespace
-
 ParseNode::~ParseNode() {
-    // Children are deleted through a work list, so a deep tree needs no deep stack.
-    std::vector<ParseNode*> doomed(members.begin(), members.end());
-    members.Clear();
-    while (!doomed.empty()) {
-        ParseNode* n = doomed.back();
-        doomed.pop_back();
-        if (!n) continue;
-        doomed.insert(doomed.end(), n->members.begin(), n->members.end());
-        n->members.Clear();
-        delete n;
-    }
+    DeleteTrees(members, &ParseNode::members);
 }
 
 KParser::~KParser() {
@@ -279,7 +251,7 @@ ParseNode* KParser::Parse(const char* text) {
     JoinOperators(root);
     // A level whose operator occurs nowhere in the tree would change nothing: skip it.
     const uint32_t present = OperatorsPresent(root);
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < kBinaryLevels; ++i)
         if (present & (1u << i))
             ApplyBinary(root, kBinaryOperators[i].op, kBinaryOperators[i].function);
     return root;

@@ -1,13 +1,14 @@
 // KParser: turns one line into an expression tree by a fixed series of rewriting passes.
 //
 // Tokens become a flat list of nodes under a root group; then GroupParens, JoinCalls,
-// ApplyUnary, JoinOperators and one ApplyBinary per operator level rewrite every list of
-// the tree. Precedence is the order of the passes. The parser never rejects input: what
-// cannot be bound stays in the tree as it is. Passes and node deletion are iterative, so
-// any depth of nesting is handled without deep recursion.
+// ApplyUnary, JoinOperators and one ApplyBinary per operator level (lang/Operators.h) rewrite
+// every list of the tree. Precedence is the order of the passes. The parser never rejects input:
+// what cannot be bound stays in the tree as it is. Passes and node deletion are iterative, so any
+// depth of nesting is handled without deep recursion.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/KArray.h"
 #include "core/KString.h"
@@ -43,13 +44,6 @@ struct KToken {
     KString text;
 };
 
-// One row of the binary operator table: the operator and the function it calls.
-struct KBinaryOperator {
-    const char* op;
-    const char* function;
-};
-extern const KBinaryOperator kBinaryOperators[23];
-
 class KParser : public KTokenizer {
 public:
     KArray<KToken> tokens;  // the tokens of the last scan
@@ -64,9 +58,21 @@ public:
     static ParseNode* MakeNode(int32_t kind, const KString& text);
 
     // The passes; each rewrites the member lists of node and of everything below it.
-    static void GroupParens(ParseNode* node);
-    static void JoinCalls(ParseNode* node);
-    static void ApplyUnary(ParseNode* node);
-    static void JoinOperators(ParseNode* node);
-    static void ApplyBinary(ParseNode* node, const char* op, const char* function);
+    void GroupParens(ParseNode* node);
+    void JoinCalls(ParseNode* node);
+    void ApplyUnary(ParseNode* node);
+    void JoinOperators(ParseNode* node);
+    void ApplyBinary(ParseNode* node, const char* op, const char* function);
+
+private:
+    // Applies rewrite to the member list of node and then to every list below it.
+    template <typename Rewrite>
+    void ForEachList(ParseNode* node, Rewrite rewrite);
+    // Bit i is set when the operator of binary level i stands somewhere in the tree.
+    uint32_t OperatorsPresent(ParseNode* root);
+    // The text of a token; one-character texts share one string per character.
+    KString TokenText(const char* text);
+
+    std::vector<ParseNode*> passWork;  // the lists a pass has still to rewrite
+    KString singleCharTexts[256];      // the shared one-character token texts
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/KMemory.h"
+
 namespace {
 
 constexpr bool IsIn(const char* set, unsigned char c) {
@@ -175,12 +177,7 @@ int KTokenizer::OnEnd() {
 
 void KTokenizer::GrowBuffer() {
     const int grown = (bufferLength + 33) & ~31;
-    void* p = std::realloc(buffer, static_cast<size_t>(grown));
-    if (!p) {
-        std::fputs("lintrel: out of memory\n", stderr);
-        std::abort();
-    }
-    buffer = static_cast<char*>(p);
+    buffer = static_cast<char*>(CheckedRealloc(buffer, static_cast<size_t>(grown)));
     bufferCapacity = grown;
 }
 

@@ -2,6 +2,7 @@
 #include "pad/KPad.h"
 
 #include "vm/KInterpreter.h"
+#include "vm/KNumber.h"
 
 namespace {
 const KString kResultName("#");  // the variable that keeps the last line's result
@@ -46,7 +47,7 @@ void KPad::EvaluateLine(const KString& line) {
     KValue top = interpreter.PopValue();
     KString out;
     if (top.type == VT_Number) {
-        out.SetFormatted("%g", static_cast<double>(top.number));
+        out = NumberText(top.number);
         interpreter.SetNumberVar(kResultName, top.number);
     } else {
         out = top.text;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/CLocale.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -19,7 +20,7 @@ int HexDigit(char c) {
 // Reads hexadecimal text the way strtol does with base 16, clamped to 32 bits: blanks,
 // a sign, an optional 0x, then digits up to the first other character.
 int32_t ReadHex(const char* s) {
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+    while (IsCSpace(*s))
         ++s;
     bool negative = false;
     if (*s == '+' || *s == '-') negative = *s++ == '-';

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kAnyLayer = -1;
+constexpr int kAnyLayer = KConfig::kAnyLayer;
 constexpr int kLineKeysSwept = 1000;  // line keys 0 to 999 are tidied on every save
 // A damaged "Text/Lines" must not make the pad build an endless text.
 constexpr int kMaxRestoredLines = 1 << 20;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "lang/Operators.h"
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
@@ -85,6 +86,28 @@ bool Is(const KString& name, const char* s) {
     return name.Compare(s) == 0;
 }
 
+// The arithmetic of two numbers, in double on the widened operands; shared by the operators
+// and the compound assignments.
+struct Arithmetic {
+    const char* name;
+    double (*apply)(double a, double b);
+};
+
+const Arithmetic kArithmetic[] = {
+    {"add", [](double a, double b) { return a + b; }},
+    {"sub", [](double a, double b) { return a - b; }},
+    {"mul", [](double a, double b) { return a * b; }},
+    {"div", [](double a, double b) { return a / b; }},
+    {"pow", [](double a, double b) { return std::pow(a, b); }},
+    {"mod", [](double a, double b) { return std::fmod(a, b); }},
+};
+
+const Arithmetic* ArithmeticOf(const char* name) {
+    for (const Arithmetic& a : kArithmetic)
+        if (std::strcmp(a.name, name) == 0) return &a;
+    return nullptr;
+}
+
 // ---- assignments: A names the variable, B is the value; nothing is pushed ----
 
 bool Assign(KInterpreter& in, const Operands& o) {
@@ -96,27 +119,26 @@ bool Assign(KInterpreter& in, const Operands& o) {
     return true;
 }
 
-bool CompoundAssign(KInterpreter& in, const KString& name, const Operands& o) {
+// applies: the function the assignment applies to the variable and the value ("add", ...).
+bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
     if (o.ta != VT_String) return Fail(in, "Invalid variable name");
     int v = in.FindVar(o.sa);
     if (v < 0) return Fail(in, KString::Concat("Unknown variable ", o.sa));
     KValue& value = in.variables[v].value;
+    const bool add = std::strcmp(applies, "add") == 0, mul = std::strcmp(applies, "mul") == 0;
     if (value.type == VT_Number) {
         double x = value.number;
-        if (Is(name, "assignadd")) x += o.nb;
-        if (Is(name, "assignsub")) x -= o.nb;
-        if (Is(name, "assignmul")) x *= o.nb;
-        if (Is(name, "assigndiv")) x /= o.nb;
+        if (const Arithmetic* a = ArithmeticOf(applies)) x = a->apply(x, o.nb);
         in.SetNumberVar(o.sa, RoundToSingle(x));
         return true;
     }
-    if (Is(name, "assignadd")) {
+    if (add) {
         if (static_cast<int64_t>(value.text.Length()) + o.sb.Length() > kMaxStringResult)
             return Fail(in, "String too long");
         value.text.Append(o.sb);
         return true;
     }
-    if (Is(name, "assignmul")) {
+    if (mul) {
         KString repeated;
         if (!Repeated(in, value.text, o.nb, repeated)) return false;
         value.text = repeated;
@@ -173,12 +195,10 @@ bool Numeric(KInterpreter& in, const KString& name, const Operands& o) {
     const double a = o.na, b = o.nb;
     if (Is(name, "logor")) return PushTruth(in, o.na != 0 || o.nb != 0);
     if (Is(name, "logand")) return PushTruth(in, o.na != 0 && o.nb != 0);
-    if (Is(name, "sub")) return PushNumber(in, a - b);
-    if (Is(name, "div")) return PushNumber(in, a / b);
-    if (Is(name, "pow")) return PushNumber(in, std::pow(a, b));
     if (Is(name, "min")) return PushNumber(in, o.na < o.nb ? a : b);
     if (Is(name, "max")) return PushNumber(in, o.na > o.nb ? a : b);
-    if (Is(name, "mod")) return PushNumber(in, std::fmod(a, b));
+    if (const Arithmetic* arithmetic = ArithmeticOf(name.CStr()))
+        return PushNumber(in, arithmetic->apply(a, b));
     return true;  // a registered name without an operation: success, no result
 }
 
@@ -198,10 +218,8 @@ bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
         }
         return true;
     }
-    if (Is(name, "assign")) return Assign(in, o);
-    if (Is(name, "assignadd") || Is(name, "assignsub") || Is(name, "assignmul") ||
-        Is(name, "assigndiv"))
-        return CompoundAssign(in, name, o);
+    if (const KBinaryOperator* row = BinaryOperatorOf(name.CStr()); row && row->targetByName)
+        return row->compound ? CompoundAssign(in, row->compound, o) : Assign(in, o);
     if (Is(name, "mul")) {
         if (o.ta == VT_Number && o.tb == VT_Number)
             return PushNumber(in, static_cast<double>(o.na) * o.nb);

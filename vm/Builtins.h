@@ -15,11 +15,3 @@ bool UnaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);
 // A pad line of a million characters is far past any use, and bounding strings bounds the
 // time any line can take.
 constexpr int kMaxStringResult = 1 << 20;
-
-struct KBuiltin {
-    const char* name;
-    int argumentCount;
-    KFunctionCallback callback;
-};
-// The 45 built-ins in their registration order.
-extern const KBuiltin kBuiltins[45];

@@ -3,8 +3,12 @@
 // Compile trims the line, parses it and emits the first top-level node as op code; Run
 // dispatches each instruction to its handler and stops at the first failure, leaving the
 // message with " at Op %d/%d" in errorText. At this level the handlers only report that
-// their op code is not implemented; KInterpreter gives them their meaning.
+// their op code is not implemented; KInterpreter gives them their meaning. Compile and Emit
+// are the front end's last step and live with it, in lang/CodeGen.cpp; the run loop is in
+// vm/KInterpreterBase.cpp.
 #pragma once
+
+#include <vector>
 
 #include "core/KArray.h"
 #include "core/KString.h"
@@ -33,4 +37,14 @@ public:
 
     // Appends the instructions of node (and of what counts below it) to program.
     void Emit(const ParseNode* node);
+
+private:
+    // A pending piece of Emit's work: a node to emit, or an instruction to append once the
+    // nodes pushed after it have been emitted.
+    struct EmitTask {
+        const ParseNode* node;
+        int32_t opCode;
+        const KString* operand;
+    };
+    std::vector<EmitTask> emitTasks;  // kept so that its storage is reused from line to line
 };

@@ -1,27 +1,18 @@
 // Number <-> text conversions, independent of the process's locale.
 #include "vm/KNumber.h"
 
-#include <locale.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/CLocale.h"
+
 namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The C locale, so that a desktop locale with a decimal comma changes nothing.
-locale_t CLocale() {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-    return c;
 }
 
 }  // namespace
@@ -32,7 +23,7 @@ KString NumberText(float n) {
 
 float TextNumber(const char* s) {
     if (!s) return 0;
-    while (IsSpace(*s))
+    while (IsCSpace(*s))
         ++s;
     const char* p = s;
     if (*p == '+' || *p == '-') ++p;

@@ -1,13 +1,21 @@
 // The table of built-ins, registered in this order.
+#include <iterator>
+
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
 
 namespace {
+
 constexpr KFunctionCallback B = BinaryBuiltins;
 constexpr KFunctionCallback U = UnaryBuiltins;
-}  // namespace
 
-const KBuiltin kBuiltins[45] = {
+struct KBuiltin {
+    const char* name;
+    int argumentCount;
+    KFunctionCallback callback;
+};
+
+constexpr KBuiltin kBuiltins[] = {
     {"add", 2, B},       {"sub", 2, B},       {"mul", 2, B},        {"div", 2, B},
     {"mod", 2, B},       {"pow", 2, B},       {"min", 2, B},        {"max", 2, B},
     {"logand", 2, B},    {"logor", 2, B},     {"equal", 2, B},      {"notequal", 2, B},
@@ -21,6 +29,9 @@ const KBuiltin kBuiltins[45] = {
     {"assign", 2, B},    {"assignadd", 2, B}, {"assignsub", 2, B},  {"assignmul", 2, B},
     {"assigndiv", 2, B},
 };
+static_assert(std::size(kBuiltins) == 45, "the built-ins, in their registration order");
+
+}  // namespace
 
 void KInterpreter::RegisterBuiltins() {
     for (const KBuiltin& b : kBuiltins)

@@ -3,9 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
+
+#include "config/KConfigTree.h"
+#include "support/Paths.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ static_assert(std::size(kHivePrefixes) == HV_Count, "one prefix per hive");
 constexpr int kPrefixLength = 5;
 
 const char* const kHiveFile = "Quorvelmark/Registry.sqlite3";
-
-bool IsAbsolute(const char* path) {
-    return path && path[0] == '/';
-}
 
 // Paths set by SetHivePath; an empty one means the default.
 KString& InjectedPath(KHive hive) {
@@ -32,9 +29,9 @@ KString DefaultHivePath(KHive hive, const char* xdgDataHome, const char* home) {
     KString folder;
     if (hive == HV_LocalMachine) folder = "/var/lib/";
     // Relative values of XDG_DATA_HOME are to be ignored, as the XDG base directory rules say.
-    else if (IsAbsolute(xdgDataHome))
+    else if (IsAbsolutePath(xdgDataHome))
         folder = KString::Concat(KString(xdgDataHome), "/");
-    else if (IsAbsolute(home))
+    else if (IsAbsolutePath(home))
         folder = KString::Concat(KString(home), "/.local/share/");
     else
         return KString();
@@ -56,11 +53,17 @@ bool OpenHive(KHive hive, KSqliteRegistry::KHiveAccess access, KSqliteRegistry* 
     if (path.IsEmpty()) return store->Open(nullptr, access);
     if (access == KSqliteRegistry::HA_Write) {
         // A folder that cannot be made shows up as a file that cannot be opened.
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path.CStr()).parent_path(),
-                                            ignored);
+        const int slash = path.FindLast('/');
+        if (slash > 0) MakeDirectories(path.Mid(0, slash).CStr());
     }
     return store->Open(path.CStr(), access);
+}
+
+bool IsRegistryLocation(const char* location) {
+    if (!location) return false;
+    for (const char* prefix : kHivePrefixes)
+        if (std::strncmp(location, prefix, kPrefixLength) == 0) return true;
+    return false;
 }
 
 bool ParseRegistryLocation(const char* location, KHive* hive, KString* keyPath) {

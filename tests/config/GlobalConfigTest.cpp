@@ -1,6 +1,6 @@
 // The global store on Linux: its four locations from the XDG folders, the first run and
 // later runs against temporary folders, the fallback below the working directory, the
-// program and vendor names, the exit handler, and directory creation.
+// program and vendor names, and the exit handler.
 #include "config/GlobalConfig.h"
 
 #include <gtest/gtest.h>
@@ -10,48 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/Paths.h"
 #include "tests/config/TreeDump.h"
+#include "tests/support/Scoped.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-// Sets an environment variable (null: unsets it) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        const char* old = std::getenv(name);
-        hadValue = old != nullptr;
-        if (old) before = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(hadValue ? before.c_str() : nullptr); }
-    void Set(const char* value) {
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string before;
-    bool hadValue = false;
-};
-
-// Changes the working directory for the life of the object.
-class ScopedWorkingDirectory {
-public:
-    explicit ScopedWorkingDirectory(const std::string& path) {
-        char* cwd = getcwd(nullptr, 0);
-        before = cwd ? cwd : "/";
-        std::free(cwd);
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~ScopedWorkingDirectory() { EXPECT_EQ(chdir(before.c_str()), 0); }
-
-private:
-    std::string before;
-};
 
 std::string WorkingDirectory() {
     char* cwd = getcwd(nullptr, 0);
@@ -227,32 +191,6 @@ TEST(ConfigNames, VendorAndProgram) {
     EXPECT_STREQ(ProgramBaseName(), "x");
     OverrideProgramBaseName(nullptr);
     EXPECT_STREQ(ProgramBaseName(), "config_tests");  // this test program's own name
-}
-
-TEST(ConfigLocations, MakeDirectoriesLikeMkdirP) {
-    TempFolder folder;
-    WriteFile(folder / "file", "x");
-    const std::string cwd = WorkingDirectory();
-    struct Case {
-        std::string path;
-        bool made;
-    } cases[] = {
-        {folder / "a/b/c", true},   {folder / "a/b/c", true},  // all there already
-        {folder / "a//d/e/", true}, {folder / "file/sub", false},
-        {folder / "file", false},   {"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MakeDirectories(c.path.c_str()), c.made) << c.path;
-        struct stat st;
-        if (c.made) {
-            EXPECT_TRUE(stat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.path;
-        }
-        EXPECT_EQ(WorkingDirectory(), cwd);
-    }
-    EXPECT_FALSE(MakeDirectories(nullptr));
-    ScopedWorkingDirectory inside(folder.path);
-    EXPECT_TRUE(MakeDirectories("rel/ative"));
-    EXPECT_TRUE(Exists(folder / "rel/ative"));
 }
 
 }  // namespace

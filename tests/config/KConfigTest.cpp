@@ -17,12 +17,6 @@ protected:
     void Put(int layer, const char* path, const char* value) {
         config.layers[layer].tree->FindPath(path, true)->value = value;
     }
-    void ClearFlags() {
-        for (KConfigLayer& l : config.layers) {
-            l.changed = false;
-            l.tree->modified = false;
-        }
-    }
     std::string Flags() {  // changed and modified of layers 0 to 3, as c/m/-
         std::string s;
         for (KConfigLayer& l : config.layers)
@@ -36,7 +30,7 @@ protected:
 
 TEST_F(KConfigTest, ReadsTheMostSpecificLayerAndWritesLayer3) {
     Put(0, "Window/X", "7");
-    ClearFlags();
+    config.DiscardChanges();
     EXPECT_EQ(config.GetInt("Window/X", 99, -1), 7);
     EXPECT_EQ(Flags(), "-- -- -- -- ");
 
@@ -57,13 +51,13 @@ TEST_F(KConfigTest, GetIntOrCreateAddsTheDefaultOnce) {
     EXPECT_EQ(Layer(3), "[Root]{[Window]{[W]=[400]}}");
     EXPECT_EQ(Flags(), "-- -- -- cm ");
 
-    ClearFlags();
+    config.DiscardChanges();
     EXPECT_EQ(config.GetIntOrCreate("Window/W", 123, -1), 400);
     EXPECT_EQ(Flags(), "-- -- -- -- ");
 
     // A key in a lower layer is found there and not copied up.
     Put(2, "Window/H", "500");
-    ClearFlags();
+    config.DiscardChanges();
     EXPECT_EQ(config.GetIntOrCreate("Window/H", 300, -1), 500);
     EXPECT_EQ(Layer(3), "[Root]{[Window]{[W]=[400]}}");
     EXPECT_EQ(Flags(), "-- -- -- -- ");
@@ -105,7 +99,7 @@ TEST_F(KConfigTest, IntegerTextReadsLikeAtoi) {
 TEST_F(KConfigTest, StoringTheSameTextChangesNothing) {
     config.SetString("Text/Line_0", "1+2", -1);
     config.SetInt("Window/X", 100, -1);
-    ClearFlags();
+    config.DiscardChanges();
     config.SetString("Text/Line_0", "1+2", -1);
     config.SetInt("Window/X", 100, -1);
     EXPECT_EQ(Flags(), "-- -- -- -- ");
@@ -137,7 +131,7 @@ TEST_F(KConfigTest, RemoveTakesTheFirstOccurrenceOnly) {
     Put(3, "Text/Line_0", "mine");
     Put(3, "Text/Line_1", "x*2");
     Put(1, "Text/Line_0", "shared");
-    ClearFlags();
+    config.DiscardChanges();
 
     config.Remove("Text/Line_0", -1);
     EXPECT_EQ(Layer(3), "[Root]{[Text]{[Line_1]=[x*2]}}");
@@ -148,7 +142,7 @@ TEST_F(KConfigTest, RemoveTakesTheFirstOccurrenceOnly) {
     EXPECT_EQ(Layer(3), "[Root]");
     EXPECT_EQ(Layer(1), "[Root]{[Text]{[Line_0]=[shared]}}");
 
-    ClearFlags();
+    config.DiscardChanges();
     config.Remove("Text/Line_9", -1);
     config.Remove("Text", 2);
     EXPECT_EQ(Flags(), "-- -- -- -- ");
@@ -179,7 +173,7 @@ TEST_F(KConfigTest, LookupReportsWhetherTheKeyExisted) {
 
 TEST_F(KConfigTest, LayerNumbersOutsideTheStoreFindNothing) {
     Put(3, "K", "5");
-    ClearFlags();
+    config.DiscardChanges();
     for (int layer : {4, -2, 1000}) {
         EXPECT_EQ(config.GetInt("K", 9, layer), 9);
         EXPECT_EQ(config.GetIntOrCreate("K", 9, layer), 9);

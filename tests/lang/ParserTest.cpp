@@ -103,9 +103,20 @@ TEST(Parser, DeepNestingNeedsNoDeepStack) {
     std::string tree = Tree(nested.c_str());
     EXPECT_EQ(tree.size(), depth * 7 + 1u);  // "group(" ... ")" around 1
 
+    // A minus first in its list, or after an operator, is a prefix: so every third one binds
+    // the minus after it, and the ones between subtract, left to right.
     std::string minus(depth, '-');
     minus += "x";
-    EXPECT_FALSE(Tree(minus.c_str()).empty());
+    const int subtractions = (depth - 1) / 3;
+    std::string expected;
+    for (int i = 0; i < subtractions; ++i)
+        expected += "sub(";
+    expected += "neg(-)";
+    for (int i = 1; i < subtractions; ++i)
+        expected += ", neg(-))";
+    expected += ", neg(x))";
+    ASSERT_EQ(depth % 3, 1);
+    EXPECT_EQ(Tree(minus.c_str()), expected);
 
     std::string calls;
     for (int i = 0; i < depth; ++i)

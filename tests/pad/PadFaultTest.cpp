@@ -16,6 +16,7 @@
 #include "pad/KMemoryTextBox.h"
 #include "pad/PadState.h"
 #include "support/ReplaceFile.h"
+#include "tests/support/Scoped.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -25,16 +26,10 @@ protected:
     void SetUp() override {
         DiscardGlobalConfig();
         OverrideProgramBaseName("lintrel");
-        setenv("XDG_CONFIG_HOME", (folder / "home").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (folder / "etc").c_str(), 1);
-        file = folder / "home/Quorvelmark/lintrel/Settings.cfg";
     }
     void TearDown() override {
-        SetFileWriteOps(nullptr);
         DiscardGlobalConfig();
         OverrideProgramBaseName(nullptr);
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_CONFIG_DIRS");
     }
 
     // One run of the pad: it opens with what the store holds, the user's text replaces
@@ -51,7 +46,9 @@ protected:
     }
 
     TempFolder folder;
-    std::string file;
+    ScopedEnv home{"XDG_CONFIG_HOME", folder / "home"};
+    ScopedEnv dirs{"XDG_CONFIG_DIRS", folder / "etc"};
+    std::string file = folder / "home/Quorvelmark/lintrel/Settings.cfg";
 };
 
 size_t FullDisk(const void*, size_t, FILE*) {
@@ -76,9 +73,10 @@ TEST_F(PadFault, FailedWritesKeepThePreviousFile) {
         const std::string before = ReadFile(file);
         ASSERT_NE(before.find("first text"), std::string::npos);
 
-        SetFileWriteOps(ops);
-        EXPECT_EQ(Session("second"), "first text\r\nx = 5");
-        SetFileWriteOps(nullptr);
+        {
+            ScopedWriteOps failing(*ops);
+            EXPECT_EQ(Session("second"), "first text\r\nx = 5");
+        }
         EXPECT_EQ(ReadFile(file), before);
         EXPECT_EQ(folder.Listing("home/Quorvelmark/lintrel"), "Settings.cfg")
             << "no temporary file is left behind";
@@ -139,7 +137,7 @@ TEST_F(PadFault, UnreadableFile) {
 
 TEST_F(PadFault, UserFolderThatCannotBeMade) {
     WriteFile(folder / "plain-file", "x");
-    setenv("XDG_CONFIG_HOME", (folder / "plain-file/home").c_str(), 1);
+    home.Set((folder / "plain-file/home").c_str());
     testing::internal::CaptureStdout();
     EXPECT_EQ(Session("lost?"), "");
     const std::string said = testing::internal::GetCapturedStdout();

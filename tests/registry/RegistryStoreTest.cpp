@@ -13,6 +13,7 @@
 #include "config/registry/KSqliteRegistry.h"
 #include "tests/registry/HiveDump.h"
 #include "tests/registry/KMemoryRegistry.h"
+#include "tests/support/StoreKind.h"
 #include "tests/support/TempFolder.h"
 
 void PrintTo(KRegResult result, std::ostream* os) {
@@ -20,8 +21,6 @@ void PrintTo(KRegResult result, std::ostream* os) {
 }
 
 namespace {
-
-enum StoreKind { SK_Memory, SK_Sqlite };
 
 class RegistryStore : public ::testing::TestWithParam<StoreKind> {
 protected:
@@ -46,10 +45,7 @@ protected:
     std::unique_ptr<KRegistryStore> store;  // goes before the folder
 };
 
-INSTANTIATE_TEST_SUITE_P(Stores, RegistryStore, ::testing::Values(SK_Memory, SK_Sqlite),
-                         [](const auto& info) {
-                             return std::string(info.param == SK_Memory ? "Memory" : "Sqlite");
-                         });
+INSTANTIATE_TEST_SUITE_P(Stores, RegistryStore, AllStores(), StoreKindName);
 
 TEST_P(RegistryStore, CreateKeyMakesEveryMissingKeyOnItsPath) {
     KRegKey deep = Create("Software\\Test\\Deep");

@@ -15,6 +15,7 @@
 #include "tests/config/TreeDump.h"
 #include "tests/registry/HiveDump.h"
 #include "tests/registry/KMemoryRegistry.h"
+#include "tests/support/StoreKind.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -45,8 +46,6 @@ protected:
     TempFolder folder;
 };
 
-enum StoreKind { SK_Memory, SK_Sqlite };
-
 // The same trees through the in-memory hive and through the per-user SQLite hive.
 class RegistryTree : public HivesInFolder, public ::testing::WithParamInterface<StoreKind> {
 protected:
@@ -70,10 +69,7 @@ protected:
     KMemoryRegistry memory;
 };
 
-INSTANTIATE_TEST_SUITE_P(Stores, RegistryTree, ::testing::Values(SK_Memory, SK_Sqlite),
-                         [](const auto& info) {
-                             return std::string(info.param == SK_Memory ? "Memory" : "Sqlite");
-                         });
+INSTANTIATE_TEST_SUITE_P(Stores, RegistryTree, AllStores(), StoreKindName);
 
 TEST_P(RegistryTree, SoftwareTestExampleRoundTrips) {
     KConfigTree tree;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tests/support/Scoped.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -32,16 +33,6 @@ int KilledBeforeRename(const char* from, const char*) {
     contentAtRename = ReadFile(watchedPath) + "|" + ReadFile(from);
     return -1;
 }
-
-// Installs write operations for the life of the object.
-class ScopedWriteOps {
-public:
-    explicit ScopedWriteOps(const KFileWriteOps& ops) : before(SetFileWriteOps(&ops)) {}
-    ~ScopedWriteOps() { SetFileWriteOps(before); }
-
-private:
-    const KFileWriteOps* before;
-};
 
 TEST(ReplaceFile, ReplacesTheWholeContent) {
     TempFolder folder;

@@ -214,10 +214,10 @@ TEST(Interpreter, HugeLinesHaveADefinedOutcome) {
     calls += "1" + std::string(n, ')');
     EXPECT_EQ(LineResult(in, calls.c_str()), "error: Function f not implemented at Op 1/100001");
 
+    // Every third minus is a prefix to the one after it; the ones between subtract, and the
+    // innermost subtraction finds one operand short.
     const std::string minus = std::string(n, '-') + "1";
-    const std::string outcome = LineResult(in, minus.c_str());
-    EXPECT_FALSE(outcome.empty());
-    EXPECT_EQ(in.StackDepth() > 0 || !in.errorText.IsEmpty(), true);
+    EXPECT_EQ(LineResult(in, minus.c_str()), "error: Too few arguments for sub at Op 33335/66668");
 
     std::string sums = "1";
     for (int i = 0; i < n; ++i)
