@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/ConfigFile.h"
+#include "config/ConfigText.h"
 #include "support/KFile.h"
 #include "support/Paths.h"
 #include "support/ReplaceFile.h"

@@ -1,6 +1,6 @@
-// The settings text format's byte rules, shared by the writer and the reader of
-// KConfigNode (ConfigText.cpp). Plain files carry no escapes; two forms that the plain
-// writer never produces for a name or value it can carry extend them:
+// The settings text format: writing a node with its subtree as text and reading it back, and
+// the format's byte rules that the writer and the reader share. Plain files carry no escapes;
+// two forms that the plain writer never produces for a name or value it can carry extend them:
 //  - a quoted value holds an apostrophe as two apostrophes ('it''s'): a plain file's
 //    closing apostrophe is always followed by a line end or a blank;
 //  - a name that is empty, holds white space or begins with a brace is written as "}" and
@@ -8,6 +8,23 @@
 //    plain file that reads back as written holds "}'" where an entry begins.
 // Every other name and value is written, and read, exactly as in a plain file.
 #pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "config/KConfigNode.h"
+#include "config/KStatus.h"
+
+// Appends the entry of node with its subtree in the text format to out.
+void AppendEntryText(const KConfigNode& node, int level, std::string& out);
+
+// Writes the same text in pieces of about 64 KB, each passed to sink; stops early when
+// sink returns false. Returns whether every piece was taken.
+using KTextSink = bool (*)(void* context, const char* data, size_t size);
+bool StreamEntryText(const KConfigNode& node, int level, KTextSink sink, void* context);
+
+// ReadText on the n bytes at text (which end there, or at a NUL before).
+KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos);
 
 namespace configtext {
 

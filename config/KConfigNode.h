@@ -5,9 +5,7 @@
 // while it is a child. Deep trees are walked without recursion.
 #pragma once
 
-#include <cstddef>
 #include <memory>
-#include <string>
 
 #include "config/KNodeList.h"
 #include "config/KStatus.h"
@@ -66,14 +64,3 @@ private:
     void IndexAppended() const;
     mutable std::unique_ptr<KChildIndex> index;  // built once a node has many children
 };
-
-// Appends the entry of node with its subtree in the text format to out.
-void AppendEntryText(const KConfigNode& node, int level, std::string& out);
-
-// Writes the same text in pieces of about 64 KB, each passed to sink; stops early when
-// sink returns false. Returns whether every piece was taken.
-using KTextSink = bool (*)(void* context, const char* data, size_t size);
-bool StreamEntryText(const KConfigNode& node, int level, KTextSink sink, void* context);
-
-// ReadText on the n bytes at text (which end there, or at a NUL before).
-KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos);

@@ -11,6 +11,7 @@
 
 #include "fuzz/FuzzCheck.h"
 
+#include "config/ConfigText.h"
 #include "config/KConfigTree.h"
 #include "config/registry/KSqliteRegistry.h"
 #include "config/registry/RegistryNode.h"

@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzCheck.h"
 
+#include "config/ConfigText.h"
 #include "config/KConfigNode.h"
 #include "core/KString.h"
 

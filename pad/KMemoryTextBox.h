@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "pad/KPadWindow.h"
 #include "pad/KTextBox.h"
 
 class KMemoryTextBox : public KTextBox {

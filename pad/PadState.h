@@ -4,6 +4,7 @@
 // "Text/Lines", "Text/Line_%d", all read and written with layer -1.
 #pragma once
 
+#include "pad/KPadWindow.h"
 #include "pad/KTextBox.h"
 
 class KConfig;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "config/GlobalConfig.h"
 #include "pad/qt/CLintrelDlg.h"
 #include "pad/qt/KQuitSignals.h"
 
@@ -24,7 +25,7 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
     KQuitSignals quitSignals;
     quitSignals.Install();
 
-    CLintrelDlg dlg;
+    CLintrelDlg dlg(GlobalConfig());
     QObject::connect(&quitSignals, &KQuitSignals::QuitRequested, &dlg, &CLintrelDlg::SaveAndClose);
     dlg.DoModal();
     return false;

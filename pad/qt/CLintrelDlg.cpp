@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "config/GlobalConfig.h"
 #include "pad/PadFunctions.h"
 #include "pad/PadState.h"
 
@@ -26,7 +25,7 @@ QIcon LintrelIcon() {
     return icon;
 }
 
-CLintrelDlg::CLintrelDlg() : textBox(this), icon(LintrelIcon()) {
+CLintrelDlg::CLintrelDlg(KConfig& config) : config(config), textBox(this), icon(LintrelIcon()) {
     setWindowTitle(QStringLiteral("Lintrel II"));
     // A normal application window, so that it gets its own taskbar entry and the minimise and
     // maximise buttons that a dialog would lack.
@@ -43,7 +42,7 @@ bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
     setWindowIcon(icon);
-    RestorePadState(textBoxAdapter, padWindow, GlobalConfig());
+    RestorePadState(textBoxAdapter, padWindow, config);
     opened = true;
     textBox.setFocus();
     return true;
@@ -58,7 +57,7 @@ void CLintrelDlg::SaveAndClose() {
     if (closing) return;
     closing = true;
     QDialog::reject();
-    if (opened) SavePadState(textBoxAdapter, padWindow, GlobalConfig());
+    if (opened) SavePadState(textBoxAdapter, padWindow, config);
 }
 
 void CLintrelDlg::reject() {
@@ -90,7 +89,7 @@ void CLintrelDlg::resizeEvent(QResizeEvent* event) {
     FitTextBox();
     if (!opened) return;
     padWindow.SettleFrame();
-    StoreWindowRect(padWindow.GetWindowRect(), GlobalConfig());
+    StoreWindowRect(padWindow.GetWindowRect(), config);
 }
 
 void CLintrelDlg::moveEvent(QMoveEvent* event) {

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPlainTextEdit>
 
+#include "config/KConfig.h"
 #include "pad/KPad.h"
 #include "pad/qt/KQtPadWindow.h"
 #include "pad/qt/KQtTextBox.h"
@@ -18,7 +19,9 @@ class CLintrelDlg : public QDialog {
     Q_OBJECT
 
 public:
-    CLintrelDlg();  // a top-level window; its interpreter starts empty
+    // A top-level window whose state lives in config, which must outlive it; its interpreter
+    // starts empty.
+    explicit CLintrelDlg(KConfig& config);
 
     // Registers the built-ins and the pad's functions, sets the icon, restores the text,
     // selection and window rectangle, and gives the editor the focus. Call once, before
@@ -43,6 +46,7 @@ protected:
 private:
     void FitTextBox();
 
+    KConfig& config;
     QPlainTextEdit textBox;  // a child of the dialog, destroyed before it
     KInterpreter interpreter;
     QIcon icon;

@@ -9,7 +9,7 @@
 #include <QSize>
 #include <optional>
 
-#include "pad/KTextBox.h"
+#include "pad/KPadWindow.h"
 
 class QWidget;
 

@@ -1,14 +1,14 @@
 // The pad window: keys, closing, the state that survives a restart, and the layout. Runs on
-// the offscreen platform, with the settings store in a temporary folder, rebuilt for every
-// test as a new run of the program would build it.
+// the offscreen platform, with a settings store on files in a temporary folder, built afresh
+// for every test as a new run of the program would build it.
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
-#include <cstdlib>
+#include <memory>
 
-#include "config/GlobalConfig.h"
+#include "config/KConfig.h"
 #include "pad/qt/CLintrelDlg.h"
 #include "pad/qt/KQtTextBox.h"
 
@@ -41,6 +41,7 @@ class CLintrelDlgTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir folders;
+    std::unique_ptr<KConfig> config;
 
     QString SettingsFile() const {
         return folders.filePath("home/Quorvelmark/lintrel/Settings.cfg");
@@ -53,28 +54,34 @@ class CLintrelDlgTest : public QObject {
         return QTest::qWaitForWindowExposed(&dlg);
     }
 
+    // The store of a run of the program: the machine's and the user's layers in the folder.
+    void Start() {
+        auto at = [this](const char* path) { return KString(folders.filePath(path).toUtf8()); };
+        const KString locations[KConfig::kLayerCount] = {
+            at("common/Quorvelmark/KConfig_GlobalSettings.cfg"),
+            at("home/Quorvelmark/KConfig_GlobalSettings.cfg"),
+            at("common/Quorvelmark/lintrel/Settings.cfg"),
+            at("home/Quorvelmark/lintrel/Settings.cfg")};
+        config = std::make_unique<KConfig>(locations);
+    }
+
     // What the next start of the program sees: the store written out and built again.
-    static void Restart() {
-        ResetGlobalConfig();
-        GlobalConfig();
+    void Restart() {
+        config.reset();
+        Start();
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(folders.isValid());
-        qputenv("XDG_CONFIG_HOME", folders.filePath("home").toUtf8());
-        qputenv("XDG_CONFIG_DIRS", folders.filePath("common").toUtf8());
-        OverrideProgramBaseName("lintrel");
-    }
+    void initTestCase() { QVERIFY(folders.isValid()); }
 
     void init() {
-        DiscardGlobalConfig();
         QFile::remove(SettingsFile());
+        Start();
     }
 
-    void cleanupTestCase() {
-        DiscardGlobalConfig();
-        OverrideProgramBaseName(nullptr);
+    void cleanup() {
+        config->DiscardChanges();
+        config.reset();
     }
 
     void EnterEvaluates_data() {
@@ -136,7 +143,7 @@ private slots:
         QFETCH(QTestEventList, keys);
         QFETCH(QByteArray, text);
         QFETCH(int, caret);
-        CLintrelDlg dlg;
+        CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         keys.simulate(&Editor(dlg));
         QCOMPARE(PadText(dlg), text);
@@ -145,7 +152,7 @@ private slots:
     }
 
     void FirstRun() {
-        CLintrelDlg dlg;
+        CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         QCOMPARE(dlg.frameGeometry(), QRect(0, 0, 400, 300));
         QCOMPARE(dlg.windowTitle(), QString("Lintrel II"));
@@ -153,9 +160,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), &Editor(dlg));
         QCOMPARE(dlg.windowIcon().availableSizes().size(), 8);
-        KConfig& config = GlobalConfig();
-        QCOMPARE(config.GetInt(Key("Window/W"), -1, -1), 400);
-        QCOMPARE(config.GetInt(Key("Window/H"), -1, -1), 300);
+        QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), 400);
+        QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), 300);
     }
 
     // Escape, the close box and the window menu's Close all save the pad; the next start
@@ -171,7 +177,7 @@ private slots:
         const char* const text = "1+2\r\n3\r\n\xe2\x82\xac\xc3\xa9 x\r\n";
         QRect frame;
         {
-            CLintrelDlg dlg;
+            CLintrelDlg dlg(*config);
             QVERIFY(Open(dlg));
             KQtTextBox box(Editor(dlg));
             box.SetText(text);
@@ -196,7 +202,7 @@ private slots:
         QVERIFY(saved.contains("\t\tLine_3 = ''\r\n"));
         QVERIFY(saved.contains(QStringLiteral("\t\tW = '%1'\r\n").arg(frame.width()).toUtf8()));
 
-        CLintrelDlg dlg;
+        CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         QCOMPARE(PadText(dlg), QByteArray(text));
         KQtTextBox box(Editor(dlg));
@@ -210,11 +216,11 @@ private slots:
     // A pad that was never opened has nothing to save: closing it must not replace the
     // text saved by the last run with an empty one.
     void ClosingUnopenedPadKeepsSavedText() {
-        GlobalConfig().SetInt(Key("Text/Lines"), 1, -1);
-        GlobalConfig().SetString(Key("Text/Line_0"), KString("kept"), -1);
-        CLintrelDlg dlg;
+        config->SetInt(Key("Text/Lines"), 1, -1);
+        config->SetString(Key("Text/Line_0"), KString("kept"), -1);
+        CLintrelDlg dlg(*config);
         dlg.SaveAndClose();
-        QCOMPARE(GlobalConfig().GetString(Key("Text/Line_0"), "", -1).Compare("kept"), 0);
+        QCOMPARE(config->GetString(Key("Text/Line_0"), "", -1).Compare("kept"), 0);
     }
 
     void ResizeFitsEditorAndStoresRectangle_data() {
@@ -226,17 +232,16 @@ private slots:
 
     void ResizeFitsEditorAndStoresRectangle() {
         QFETCH(QSize, size);
-        CLintrelDlg dlg;
+        CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         dlg.resize(size);
         QTRY_COMPARE(dlg.size(), size);  // nothing limits the size
         QCOMPARE(Editor(dlg).geometry(), dlg.rect());
         const QRect frame = dlg.frameGeometry();
-        KConfig& config = GlobalConfig();
-        QCOMPARE(config.GetInt(Key("Window/X"), -1, -1), frame.x());
-        QCOMPARE(config.GetInt(Key("Window/Y"), -1, -1), frame.y());
-        QCOMPARE(config.GetInt(Key("Window/W"), -1, -1), frame.width());
-        QCOMPARE(config.GetInt(Key("Window/H"), -1, -1), frame.height());
+        QCOMPARE(config->GetInt(Key("Window/X"), -1, -1), frame.x());
+        QCOMPARE(config->GetInt(Key("Window/Y"), -1, -1), frame.y());
+        QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), frame.width());
+        QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), frame.height());
     }
 };
 

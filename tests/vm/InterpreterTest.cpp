@@ -195,6 +195,23 @@ TEST(Interpreter, NumberConstantsAreSinglePrecision) {
 
 namespace {
 
+// Everything an interpreter made (token texts, programs, variables, messages) goes with it, and
+// two interpreters share nothing: the block count comes back to where it was.
+TEST(Interpreter, LeavesNoStringBlocksBehind) {
+    const int32_t before = BlockCount;
+    {
+        KInterpreter first, second;
+        first.RegisterBuiltins();
+        second.RegisterBuiltins();
+        for (KInterpreter* in : {&first, &second}) {
+            for (const char* line : {"x = 'abc' * 3", "y = (1+2)*-3", "x + 'd'", "nope(1)", "q"})
+                LineResult(*in, line);
+        }
+        EXPECT_EQ(LineResult(second, "x"), "'abcabcabc'");
+    }
+    EXPECT_EQ(BlockCount, before);
+}
+
 TEST(Interpreter, HugeLinesHaveADefinedOutcome) {
     const int n = 100000;
     KInterpreter in;
