@@ -80,7 +80,6 @@ KStatus KConfigTree::LoadFileText(const char* location) {
     fileName = location;
     NewRoot("");
     std::string text = ReadAll(f, size);
-    modified = false;
     int pos = 0;
     // Read in place: a settings file is not copied a second time into a KString.
     KStatus status = ReadEntryText(*root, text.data(), static_cast<int>(text.size()), pos);

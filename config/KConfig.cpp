@@ -33,7 +33,6 @@ KConfig::~KConfig() {
 void KConfig::LoadLayers() {
     for (KConfigLayer& layer : layers) {
         layer.changed = false;
-        layer.tree->modified = false;
         layer.tree->Reset();
         if (!layer.location.IsEmpty()) layer.tree->Load(layer.location.CStr());
     }
@@ -98,13 +97,9 @@ void KConfig::Remove(const KString& path, int layer) {
     KConfigNode* node = Lookup(path, layer, false);
     if (!node || !node->parent) return;
     KConfigNode* parent = node->parent;
-    // The node found is the first child of its name, which the name index gives at once.
-    int at = parent->FindChild(node->name);
-    if (at < 0 || parent->children[at] != node) {
-        for (at = 0; at < parent->children.count && parent->children[at] != node; ++at) {
-        }
-    }
-    if (at < parent->children.count) parent->RemoveChild(at);
+    // Lookup finds the first child of a name, and so does the name index: the same node.
+    const int at = parent->FindChild(node->name);
+    if (at >= 0 && parent->children[at] == node) parent->RemoveChild(at);
 }
 
 void KConfig::SaveLayer(int layer) {

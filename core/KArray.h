@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/KMemory.h"
@@ -83,6 +84,12 @@ public:
                      sizeof(T) * static_cast<size_t>(count - i - 1));
         Resize(count, count - 1);
         --count;
+    }
+
+    // Exchanges the elements of the two arrays.
+    void Swap(KArray& other) noexcept {
+        std::swap(items, other.items);
+        std::swap(count, other.count);
     }
 
     T& operator[](int i) { return items[i]; }

@@ -3,7 +3,6 @@
 #include "lang/KParser.h"
 
 #include <new>
-#include <utility>
 
 #include "lang/Operators.h"
 
@@ -81,8 +80,7 @@ void JoinCallsList(NodeList& list) {
         ParseNode* last = w > 0 ? list[w - 1] : nullptr;
         if (n->kind == NK_Group && last && last->kind == NK_Ident) {
             last->kind = NK_Call;
-            std::swap(last->members.items, n->members.items);
-            std::swap(last->members.count, n->members.count);
+            last->members.Swap(n->members);
             delete n;
         } else {
             list[w++] = n;

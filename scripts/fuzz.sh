@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DLINTREL_FUZZ=ON -DLINTREL_GUI=OFF -DLINTREL_BENCH=OFF >/dev/null
+    -DLINTREL_FUZZ=ON -DLINTREL_GUI=OFF -DLINTREL_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzzers
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

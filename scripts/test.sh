@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Lintrel twice and runs every test in both builds: a normal build, and a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer in which any report fails the run;
-# then fuzzes each harness for a bounded time (scripts/fuzz.sh).
+# then fuzzes each harness for a bounded time (scripts/fuzz.sh). A compiler warning fails
+# every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -10,7 +11,8 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 passed=0
 # Runs ctest in a build folder and adds its count of passed tests to the total.
@@ -25,7 +27,7 @@ run_ctest build 300
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINTREL_SANITIZE=ON \
-      -DLINTREL_BENCH=OFF >/dev/null
+      -DLINTREL_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -127,19 +127,11 @@ KValue KInterpreter::PopValue() {
 }
 
 KString KInterpreter::PopString() {
-    if (stack.count == 0) {
-        SetError("Stack underrun");
-        return KString();
-    }
     KValue v = PopValue();
     return v.type == VT_Number ? NumberText(v.number) : v.text;
 }
 
 float KInterpreter::PopNumber() {
-    if (stack.count == 0) {
-        SetError("Stack underrun");
-        return 0;
-    }
     KValue v = PopValue();
     return v.type == VT_Number ? v.number : TextNumber(v.text.CStr());
 }

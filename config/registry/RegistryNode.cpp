@@ -30,7 +30,7 @@ void WriteRegistry(const KConfigNode& node, KRegistryStore& store, KRegHandle pa
     store.SetValue(key.Handle(), nullptr, node.value);
 }
 
-KStatus ReadRegistry(KConfigNode& node, KRegistryStore& store, KRegHandle key) {
+void ReadRegistry(KConfigNode& node, KRegistryStore& store, KRegHandle key) {
     KString text;
     if (store.QueryDefaultValue(key, &text) == RR_Success) node.value = text;
 
@@ -51,7 +51,6 @@ KStatus ReadRegistry(KConfigNode& node, KRegistryStore& store, KRegHandle key) {
         child->parent = &node;
         AddRead(node, std::move(child));
     }
-    return KStatus::Success();
 }
 
 KStatus SaveRegistryKey(const KConfigTree& tree, KRegistryStore& store, const char* keyPath) {

@@ -19,8 +19,7 @@ void WriteRegistry(const KConfigNode& node, KRegistryStore& store, KRegHandle pa
 // Adds to node what the open key holds: its default value as the node's value, then a child
 // per subkey (read in turn) and a child per named value, each enumeration stopping at the
 // first entry it cannot read. Every child added applies the MarkModified rule from node.
-// Always succeeds.
-KStatus ReadRegistry(KConfigNode& node, KRegistryStore& store, KRegHandle key);
+void ReadRegistry(KConfigNode& node, KRegistryStore& store, KRegHandle key);
 
 // Saves tree to the key at keyPath ("\" separated) below the store's root, creating it.
 // Fails with "can't set registry key" when the key cannot be made or opened, or when the

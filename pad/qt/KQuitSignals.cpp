@@ -4,12 +4,9 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <array>
 #include <cerrno>
 
 namespace {
-
-constexpr std::array<int, 3> kQuitSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's ends while an instance is installed, -1 otherwise. The handler reads only
 // quitWrite, which is set before and cleared after the handlers are in place.
@@ -43,8 +40,8 @@ bool KQuitSignals::Install() {
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < kQuitSignals.size(); ++i)
-        sigaction(kQuitSignals[i], &action, &previous[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &action, &previous[i]);
     installed = true;
 
     notifier = std::make_unique<QSocketNotifier>(quitRead, QSocketNotifier::Read);
@@ -54,8 +51,8 @@ bool KQuitSignals::Install() {
 
 void KQuitSignals::Uninstall() {
     if (!installed) return;
-    for (size_t i = 0; i < kQuitSignals.size(); ++i)
-        sigaction(kQuitSignals[i], &previous[i], nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &previous[i], nullptr);
     installed = false;
     notifier.reset();  // before its descriptor closes
     close(quitWrite);

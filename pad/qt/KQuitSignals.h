@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <csignal>
+#include <iterator>
 #include <memory>
 
 class QSocketNotifier;
@@ -29,7 +30,9 @@ private:
     void Uninstall();
     void OnReadable();
 
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
     std::unique_ptr<QSocketNotifier> notifier;  // watches the pipe while installed
-    struct sigaction previous[3] = {};
+    struct sigaction previous[std::size(kSignals)] = {};  // the handlers before, by signal
     bool installed = false;
 };
