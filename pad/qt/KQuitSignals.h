@@ -32,7 +32,7 @@ private:
 
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-    std::unique_ptr<QSocketNotifier> notifier;  // watches the pipe while installed
+    std::unique_ptr<QSocketNotifier> notifier;            // watches the pipe while installed
     struct sigaction previous[std::size(kSignals)] = {};  // the handlers before, by signal
     bool installed = false;
 };
