@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lintrel needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test]   (test adds what the test run needs)
+# Usage: scripts/deps.sh [build|package|test]
+#   package adds what making the Debian package needs; test adds that and what the test
+#   run needs, with the validators of the package's metadata and man pages.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev libsqlite3-dev libedit-dev)
-if [ "${1:-build}" = test ]; then
-    packages+=(clang libclang-rt-14-dev xvfb xauth)
+set_name=${1:-build}
+if [ "$set_name" = package ] || [ "$set_name" = test ]; then
+    packages+=(dpkg-dev file)
+fi
+if [ "$set_name" = test ]; then
+    packages+=(clang libclang-rt-14-dev xvfb xauth
+               appstream desktop-file-utils groff-base bash-completion)
 fi
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Lintrel twice and runs every test in both builds: a normal build, and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer in which any report fails the run;
-# then fuzzes each harness for a bounded time (scripts/fuzz.sh). A compiler warning fails
-# every build.
+# Builds Lintrel twice and runs every test in both builds: a normal build, from which the
+# Debian package is also made and checked (scripts/check-package.sh), and a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer in which any report fails the run; then
+# fuzzes each harness for a bounded time (scripts/fuzz.sh). A compiler warning fails every
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -24,6 +25,9 @@ run_ctest() {
     rm -f "$log"
 }
 run_ctest build 300
+
+echo "== Debian package"
+scripts/check-package.sh build
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINTREL_SANITIZE=ON \

@@ -21,6 +21,23 @@
 
 namespace {
 
+// A stand-in for the full reference: a few lines of the README's "The language in brief".
+const char kReference[] =
+    "Numbers are single precision and are written as %g does; strings are single- or\n"
+    "double-quoted bytes ('it\\'s' keeps its backslash); // and /* */ are comments;\n"
+    "commas are optional (f(1 2) is f(1, 2)).\n"
+    "\n"
+    "Every binary operator is a precedence level of its own, tightest first:\n"
+    "    ^ * / % + - & | && || == != < > <= >= = += -= *= /= ^= %=\n"
+    "So 8/2*2 is 2 and 1-2+3 is -4. Prefix - and ! bind tightest.\n"
+    "\n"
+    "Examples:\n"
+    "    1+2          3\n"
+    "    'ab' * 3     ababab\n"
+    "    int2hex(255) \"0xff\"\n"
+    "'B' == 'b' is 1: strings given to the operators are lower-cased first.\n"
+    ".5 + 1 is 1.5: a number may begin with its decimal point.\n";
+
 const char kUsage[] =
     "Usage: lintrel-eval [OPTION]... [FILE]...\n"
     "Evaluate each line of the FILEs (or of standard input) as the Lintrel pad does when\n"
@@ -32,6 +49,7 @@ const char kUsage[] =
     "\n"
     "  -r, --results  print only what Enter wrote: one line per input line, empty\n"
     "                 when the line wrote nothing\n"
+    "      --reference  print the language in brief and exit\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
@@ -116,6 +134,9 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (std::strcmp(a, "--help") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (std::strcmp(a, "--reference") == 0) {
+            std::fputs(kReference, stdout);
             return 0;
         } else if (std::strcmp(a, "--version") == 0) {
             std::printf("lintrel-eval (Lintrel) %s\n", LINTREL_VERSION);

@@ -16,8 +16,9 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
     setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("lintrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lintrel II"));
-    // Ties the window to lintrel.desktop, and so to its icon, where the desktop asks (Wayland).
-    QApplication::setDesktopFileName(QStringLiteral("lintrel"));
+    // Ties the window to its desktop entry, and so to its icon, where the desktop asks
+    // (Wayland). The name is the application id of data/com.quorvelmark.lintrel.desktop.
+    QApplication::setDesktopFileName(QStringLiteral("com.quorvelmark.lintrel"));
     QApplication::setWindowIcon(LintrelIcon());
 
     // Installed before the pad exists: a request that comes early waits in the pipe until the
