@@ -5,25 +5,28 @@
 # Every start gets a fresh temporary settings folder. Prints the median (min-max) time from
 # the start to a viewable window and the resident memory then, with the ratios to compare.
 #
-# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-d DISPLAY] [-b BUILD_DIR]
+# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-d DISPLAY] [-b BUILD_DIR] [-p PROGRAM]
 #   -n RUNS     measured rounds (default 9)
 #   -l LINES    a pad of LINES lines: lintrel restores it from its settings file and
 #               bare_pad reads the same text from a plain file; SpeedCrunch is left out.
 #               Default 0 (an empty pad).
 #   -d DISPLAY  the X display to start (default :97); it must be free
 #   -b BUILD    the build folder (default build); the programs needed are built first
+#   -p PROGRAM  the lintrel to measure (default BUILD/bin/lintrel), e.g. an earlier build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=9
 lines=0
 display=:97
 build=build
-while getopts "n:l:d:b:" opt; do
+lintrel=
+while getopts "n:l:d:b:p:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         l) lines=$OPTARG ;;
         d) display=$OPTARG ;;
         b) build=$OPTARG ;;
+        p) lintrel=$(realpath "$OPTARG") ;;
         *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
@@ -86,7 +89,7 @@ names=(lintrel bare_pad)
 if [ "$lines" -eq 0 ] && command -v speedcrunch >/dev/null; then names+=(speedcrunch); fi
 command_of() {
     case $1 in
-        lintrel) echo "$bin/lintrel" ;;
+        lintrel) echo "${lintrel:-$bin/lintrel}" ;;
         bare_pad) if [ "$lines" -gt 0 ]; then echo "$bin/bare_pad $text"; else echo "$bin/bare_pad"; fi ;;
         speedcrunch) command -v speedcrunch ;;
     esac

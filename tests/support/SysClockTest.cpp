@@ -1,8 +1,13 @@
 // The processor clock: the measured rate, its snapping to nominal rates, the conversion to
-// microseconds, and the clock calibrated at start-up.
+// microseconds, and the clock calibrated at start-up on a thread of its own.
 #include "support/SysClock.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -60,6 +65,52 @@ TEST(SysClock, CalibratedAtStartAndAdvancing) {
     int64_t elapsed = ClockMicroseconds() - before;
     EXPECT_GE(elapsed, 40000);
     EXPECT_LT(elapsed, 5000000);
+}
+
+// The rate a calibration on the reader's own thread finds: what the process's clock must
+// show once its thread has finished.
+int32_t SynchronousMHz() {
+    static const int32_t mhz = KSysInfo().cpuMHz;
+    return mhz;
+}
+
+// Read straight after the start, both readers wait for the whole calibration: a reader
+// that did not would see 0 (the thread has barely begun) or an early, rough figure.
+TEST(SysClock, ReadersWaitForTheCalibration) {
+    if (SynchronousMHz() == 0) GTEST_SKIP() << "this machine's counter could not be calibrated";
+    RestartClockCalibration();
+    EXPECT_EQ(SysInfo().cpuMHz, SynchronousMHz());
+    RestartClockCalibration();
+    EXPECT_GT(ClockMicroseconds(), 0);
+    EXPECT_EQ(SysInfo().cpuMHz, SynchronousMHz());
+}
+
+// A child forked while the parent's thread calibrates has no such thread: it must get the
+// rate all the same, not wait for ever. The child sends what it read through a pipe.
+TEST(SysClock, ForkedChildGetsTheRate) {
+    if (SynchronousMHz() == 0) GTEST_SKIP() << "this machine's counter could not be calibrated";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    RestartClockCalibration();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int32_t mhz = SysInfo().cpuMHz;
+        _exit(write(fds[1], &mhz, sizeof mhz) == sizeof mhz ? 0 : 1);
+    }
+    close(fds[1]);
+    pollfd p = {fds[0], POLLIN, 0};
+    const bool answered = poll(&p, 1, 20000) == 1;  // a hung child never answers
+    int32_t childMHz = -1;
+    if (answered) {
+        EXPECT_EQ(read(fds[0], &childMHz, sizeof childMHz), sizeof childMHz);
+    }
+    close(fds[0]);
+    if (!answered) kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(answered) << "the forked child did not get the clock's rate";
+    EXPECT_EQ(childMHz, SynchronousMHz());
+    EXPECT_EQ(SysInfo().cpuMHz, SynchronousMHz());
 }
 
 }  // namespace
