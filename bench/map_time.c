@@ -5,9 +5,10 @@
  *
  *   map_time [-s SETTLE_MS] [-t TIMEOUT_MS] PROGRAM [ARG...]
  *
- * Starts PROGRAM and prints one line "MS RSS_KB HWM_KB": the milliseconds until a
- * top-level window of PROGRAM's process (its _NET_WM_PID) was viewable, then, SETTLE_MS
- * later (default 300), the process's resident and peak resident memory. Then it sends
+ * Starts PROGRAM and prints one line "MS CPU_MS RSS_KB HWM_KB": the milliseconds until a
+ * top-level window of PROGRAM's process (its _NET_WM_PID) was viewable, the processor time
+ * its threads had used by then (a steadier figure than the first on a busy machine), then,
+ * SETTLE_MS later (default 300), the process's resident and peak resident memory. Then it sends
  * SIGTERM and waits for the program to end. Exit status 1 when no window showed within
  * TIMEOUT_MS (default 30000), 2 for a usage error.
  *
@@ -16,6 +17,7 @@
 #define _DEFAULT_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -45,6 +47,27 @@ static long StatusKb(pid_t pid, const char* name) {
         if (strncmp(line, name, n) == 0) kb = strtol(line + n, NULL, 10);
     fclose(f);
     return kb;
+}
+
+/* Milliseconds on a processor of all the process's threads so far (schedstat's first field,
+ * in nanoseconds); -1 when unknown. */
+static double CpuMs(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks) return -1;
+    double ns = 0;
+    for (struct dirent* t; (t = readdir(tasks));) {
+        if (t->d_name[0] == '.') continue;
+        char stat[sizeof path + sizeof t->d_name + 16];
+        snprintf(stat, sizeof stat, "%s/%s/schedstat", path, t->d_name);
+        FILE* f = fopen(stat, "r");
+        unsigned long long run = 0;
+        if (f && fscanf(f, "%llu", &run) == 1) ns += (double)run;
+        if (f) fclose(f);
+    }
+    closedir(tasks);
+    return ns / 1e6;
 }
 
 /* Windows go away under our feet (a program's hidden helpers, a frame): ignore the errors. */
@@ -126,7 +149,7 @@ int main(int argc, char** argv) {
      * since under a window manager its own map is reported to its frame, not to the root. */
     Window windows[kMaxWindows];
     int count = 0;
-    double mapped = -1;
+    double mapped = -1, cpu = -1;
     while (mapped < 0) {
         const double left = start + timeoutMs - Now();
         if (left <= 0 || waitpid(pid, NULL, WNOHANG) == pid) break;
@@ -147,6 +170,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count && mapped < 0; ++i)
             if (Viewable(display, windows[i]) && WindowPid(display, windows[i], pidAtom) == pid)
                 mapped = Now() - start;
+        if (mapped >= 0) cpu = CpuMs(pid);
     }
     if (mapped < 0) {
         fprintf(stderr, "map_time: no window of %s showed\n", argv[optind]);
@@ -156,7 +180,7 @@ int main(int argc, char** argv) {
     usleep((useconds_t)settleMs * 1000);
     const long rss = StatusKb(pid, "VmRSS:"), hwm = StatusKb(pid, "VmHWM:");
     Stop(pid);
-    printf("%.1f %ld %ld\n", mapped, rss, hwm);
+    printf("%.1f %.1f %ld %ld\n", mapped, cpu, rss, hwm);
     XCloseDisplay(display);
     return 0;
 }

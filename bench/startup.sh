@@ -3,7 +3,9 @@
 # editor showing the same text) and, when installed, SpeedCrunch, each started RUNS times in
 # interleaved rounds after one warm-up round, on an Xvfb display of its own under openbox.
 # Every start gets a fresh temporary settings folder. Prints the median (min-max) time from
-# the start to a viewable window and the resident memory then, with the ratios to compare.
+# the start to a viewable window, the processor time used by then (all threads; steadier
+# than the time when other work shares the machine) and the resident memory then, with the
+# ratios to compare.
 #
 # Usage: bench/startup.sh [-n RUNS] [-l LINES] [-d DISPLAY] [-b BUILD_DIR] [-p PROGRAM]
 #   -n RUNS     measured rounds (default 9)
@@ -12,21 +14,23 @@
 #               Default 0 (an empty pad).
 #   -d DISPLAY  the X display to start (default :97); it must be free
 #   -b BUILD    the build folder (default build); the programs needed are built first
-#   -p PROGRAM  the lintrel to measure (default BUILD/bin/lintrel), e.g. an earlier build
+#   -p PROGRAM  a lintrel to measure instead of BUILD/bin/lintrel, e.g. an earlier build;
+#               give it more than once to compare builds in the same rounds (they show
+#               as lintrel:1, lintrel:2, ...)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=9
 lines=0
 display=:97
 build=build
-lintrel=
+lintrels=()
 while getopts "n:l:d:b:p:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         l) lines=$OPTARG ;;
         d) display=$OPTARG ;;
         b) build=$OPTARG ;;
-        p) lintrel=$(realpath "$OPTARG") ;;
+        p) lintrels+=("$(realpath "$OPTARG")") ;;
         *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 done
@@ -85,28 +89,43 @@ if [ "$lines" -gt 0 ]; then
 fi
 
 # ---- the programs, in the order of the first round; later rounds rotate it
-names=(lintrel bare_pad)
-if [ "$lines" -eq 0 ] && command -v speedcrunch >/dev/null; then names+=(speedcrunch); fi
-command_of() {
-    case $1 in
-        lintrel) echo "${lintrel:-$bin/lintrel}" ;;
-        bare_pad) if [ "$lines" -gt 0 ]; then echo "$bin/bare_pad $text"; else echo "$bin/bare_pad"; fi ;;
-        speedcrunch) command -v speedcrunch ;;
-    esac
-}
+declare -A command
+if [ ${#lintrels[@]} -eq 0 ]; then
+    names=(lintrel)
+    command[lintrel]=$bin/lintrel
+else
+    names=()
+    # Each copy is called lintrel, so that it reads the settings folder of that name.
+    for i in "${!lintrels[@]}"; do
+        names+=("lintrel:$((i + 1))")
+        mkdir "$tmp/lintrel.$((i + 1))"
+        cp "${lintrels[$i]}" "$tmp/lintrel.$((i + 1))/lintrel"
+        command[lintrel:$((i + 1))]=$tmp/lintrel.$((i + 1))/lintrel
+        echo "lintrel:$((i + 1)) is ${lintrels[$i]}"
+    done
+fi
+lintrel_names=("${names[@]}")
+names+=(bare_pad)
+command[bare_pad]=$bin/bare_pad
+if [ "$lines" -gt 0 ]; then command[bare_pad]+=" $text"; fi
+if [ "$lines" -eq 0 ] && command -v speedcrunch >/dev/null; then
+    names+=(speedcrunch)
+    command[speedcrunch]=$(command -v speedcrunch)
+fi
 
-# One start of program $1 with a fresh settings folder; appends "MS RSS HWM" to its results.
+# One start of program $1 with a fresh settings folder; appends "MS CPU_MS RSS_KB HWM_KB" to
+# its results.
 measure() {
     local home
     home=$(mktemp -d -p "$tmp" home.XXXX)
     mkdir -p "$home/.config"
-    if [ "$1" = lintrel ] && [ "$lines" -gt 0 ]; then
+    if [[ $1 == lintrel* ]] && [ "$lines" -gt 0 ]; then
         mkdir -p "$home/.config/Quorvelmark/lintrel"
         cp "$settings" "$home/.config/Quorvelmark/lintrel/Settings.cfg"
     fi
     # shellcheck disable=SC2046
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-        "$bin/map_time" $(command_of "$1") 2>>"$tmp/errors.log" >>"$tmp/$1.$2" ||
+        "$bin/map_time" ${command[$1]} 2>>"$tmp/errors.log" >>"$tmp/$1.$2" ||
         echo "startup.sh: $1 did not show a window" >&2
     rm -rf "$home"
 }
@@ -131,23 +150,32 @@ if [ "$lines" -gt 0 ]; then
 else
     echo "pad: empty"
 fi
-printf '%-12s %24s %28s\n' program "time ms: median (min-max)" "resident MB: median (min-max)"
-declare -A time rss
+printf '%-12s %-26s %-26s %s\n' program "time ms, median (min-max)" "CPU ms, median (min-max)" \
+    "resident MB, median (min-max)"
+declare -A time cpu rss
 for name in "${names[@]}"; do
     [ -s "$tmp/$name.runs" ] || continue
     read -r tm tlo thi <<<"$(stats "$tmp/$name.runs" 1 1)"
-    read -r rm rlo rhi <<<"$(stats "$tmp/$name.runs" 2 0.0009765625)"
+    read -r cm clo chi <<<"$(stats "$tmp/$name.runs" 2 1)"
+    read -r rm rlo rhi <<<"$(stats "$tmp/$name.runs" 3 0.0009765625)"
     time[$name]=$tm
+    cpu[$name]=$cm
     rss[$name]=$rm
-    printf '%-12s %10s (%s-%s) %16s (%s-%s)\n' "$name" "$tm" "$tlo" "$thi" "$rm" "$rlo" "$rhi"
+    printf '%-12s %-26s %-26s %s\n' "$name" "$tm ($tlo-$thi)" "$cm ($clo-$chi)" "$rm ($rlo-$rhi)"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 delta() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
-if [ -n "${time[lintrel]:-}" ] && [ -n "${time[bare_pad]:-}" ]; then
-    echo "lintrel / bare_pad time: $(ratio "${time[lintrel]}" "${time[bare_pad]}")," \
-         "difference $(delta "${time[lintrel]}" "${time[bare_pad]}") ms;" \
-         "resident difference $(delta "${rss[lintrel]}" "${rss[bare_pad]}") MB"
-fi
-if [ -n "${time[lintrel]:-}" ] && [ -n "${time[speedcrunch]:-}" ]; then
-    echo "lintrel / speedcrunch time: $(ratio "${time[lintrel]}" "${time[speedcrunch]}")"
-fi
+for l in "${lintrel_names[@]}"; do
+    [ -n "${time[$l]:-}" ] || continue
+    if [ -n "${time[bare_pad]:-}" ]; then
+        echo "$l / bare_pad time: $(ratio "${time[$l]}" "${time[bare_pad]}")," \
+             "difference $(delta "${time[$l]}" "${time[bare_pad]}") ms;" \
+             "CPU $(ratio "${cpu[$l]}" "${cpu[bare_pad]}")," \
+             "difference $(delta "${cpu[$l]}" "${cpu[bare_pad]}") ms;" \
+             "resident difference $(delta "${rss[$l]}" "${rss[bare_pad]}") MB"
+    fi
+    if [ -n "${time[speedcrunch]:-}" ]; then
+        echo "$l / speedcrunch time: $(ratio "${time[$l]}" "${time[speedcrunch]}");" \
+             "CPU $(ratio "${cpu[$l]}" "${cpu[speedcrunch]}")"
+    fi
+done

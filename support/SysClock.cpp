@@ -18,6 +18,7 @@ namespace {
 
 constexpr int64_t kReferenceFrequency = 1000000000;  // CLOCK_MONOTONIC in nanoseconds
 constexpr uint32_t kCalibrationMs = 100;
+constexpr long kStepPauseNs = 1000000;
 
 int64_t NanosecondsOf(clockid_t clock) {
     timespec ts{};
@@ -27,6 +28,11 @@ int64_t NanosecondsOf(clockid_t clock) {
 
 int64_t ReadReferenceCounter() {
     return NanosecondsOf(CLOCK_MONOTONIC);
+}
+
+void PauseBetweenSteps() {
+    timespec pause{0, kStepPauseNs};
+    nanosleep(&pause, nullptr);  // cut short by a signal: the loop only measures sooner
 }
 
 // A millisecond tick that wraps like a 32-bit tick count.
@@ -144,8 +150,12 @@ void KSysInfo::MarkStart() {
 void KSysInfo::Calibrate() {
     uint32_t t0 = TickMilliseconds();
     // Unsigned difference: a tick count that wraps does not end the loop early.
-    while (static_cast<uint32_t>(TickMilliseconds() - t0) < kCalibrationMs)
+    while (static_cast<uint32_t>(TickMilliseconds() - t0) < kCalibrationMs) {
         CalibrateClock();
+        // Each step measures from the start mark, so only the last one decides; the pause
+        // between steps leaves the processor to the start-up that runs beside them.
+        PauseBetweenSteps();
+    }
     CalibrateClock();
 }
 

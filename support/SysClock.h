@@ -16,15 +16,15 @@ struct KSysInfo {
     uint64_t startStamp = 0;   // fast counter at the start mark
     int32_t cpuMHz = 0;        // calibrated rate; 0 until calibrated or when unusable
 
-    // Takes the start mark and calibrates: a busy loop of at least 100 ms.
+    // Takes the start mark and calibrates: at least 100 ms.
     KSysInfo();
     // All zero: MarkStart and Calibrate fill it in.
     constexpr explicit KSysInfo(KUncalibrated) {}
 
     // Takes the start mark; the rate goes back to 0.
     void MarkStart();
-    // Runs CalibrateClock again and again for at least 100 ms, then once more: the last
-    // measurement stays.
+    // Runs CalibrateClock again and again, a millisecond apart, for at least 100 ms, then
+    // once more: the last measurement stays.
     void Calibrate();
     // One measurement over the whole time since the start mark; sets cpuMHz.
     void CalibrateClock();
