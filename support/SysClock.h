@@ -31,7 +31,7 @@ struct KSysInfo {
 };
 
 // The process's one instance, calibrated: the first call waits until the calibration begun
-// at start-up has finished (at most about 100 ms after the start). In a child forked while
+// at start-up has finished (normally some 100 ms after the start). In a child forked while
 // the calibration ran, the first call calibrates again from the same start mark. Before the
 // start-up code has run (from another module's static initialisation) it is all zero.
 const KSysInfo& SysInfo();
