@@ -28,7 +28,7 @@ awk -v n="$lines" 'BEGIN { srand(1); split("+ - * /", op, " ");
     for (i = 0; i < n; i++)
         printf "%d %s %d %s %d.%d\n", 1 + int(rand() * 999), op[1 + int(rand() * 4)],
                1 + int(rand() * 999), op[1 + int(rand() * 4)], 1 + int(rand() * 99), int(rand() * 10) }' > "$file"
-echo "lines: $lines"
+echo "lines: $lines; $(nproc) cores, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 if [ "$callgrind" -eq 1 ]; then
     # The instructions of one run of lintrel-eval --results on file $1.

@@ -130,6 +130,8 @@ measure() {
     rm -rf "$home"
 }
 
+# Other work on the machine shows in the times (less in the processor times): noted.
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 for round in $(seq 0 "$runs"); do
     n=${#names[@]}
     for i in $(seq 0 $((n - 1))); do
@@ -144,7 +146,8 @@ stats() {
         END { printf "%.1f %.1f %.1f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
 }
 
-echo "start to a viewable window under openbox on $display, $runs runs after a warm-up"
+echo "start to a viewable window under openbox on $display, $runs runs after a warm-up;" \
+     "$(nproc) cores, load average before: $load"
 if [ "$lines" -gt 0 ]; then
     echo "pad: $lines lines, $(wc -c <"$text") bytes of text, settings file $(wc -c <"$settings") bytes"
 else
