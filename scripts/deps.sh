@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lintrel needs, only those that are missing.
-# Usage: scripts/deps.sh [build|package|test]
+# Usage: scripts/deps.sh [build|package|test|bench]
 #   package adds what making the Debian package needs; test adds that and what the test
-#   run needs, with the validators of the package's metadata and man pages.
+#   run needs, with the validators of the package's metadata and man pages; bench adds what
+#   the benchmarks under bench/ use: an X server and window manager, valgrind, bc, and
+#   SpeedCrunch as a yardstick.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -14,6 +16,9 @@ fi
 if [ "$set_name" = test ]; then
     packages+=(clang libclang-rt-14-dev xvfb xauth
                appstream desktop-file-utils groff-base bash-completion)
+fi
+if [ "$set_name" = bench ]; then
+    packages+=(libx11-dev xvfb x11-utils openbox valgrind bc time speedcrunch)
 fi
 
 missing=()
