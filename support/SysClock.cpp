@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int64_t kReferenceFrequency = 1000000000;  // CLOCK_MONOTONIC in nanoseconds
+// The reference counter's rate: CLOCK_MONOTONIC counts nanoseconds, always.
+constexpr int64_t kReferenceFrequency = 1000000000;
 constexpr uint32_t kCalibrationMs = 100;
 constexpr long kStepPauseNs = 1000000;
 
@@ -60,10 +61,6 @@ uint64_t ReadFastCounterSerialised() {
     return ReadFastCounter();
 }
 #endif
-
-// Asked for once, then kept. Atomic only because a test may calibrate an instance of its
-// own while the process's thread runs.
-constinit std::atomic<int64_t> referenceFrequency{0};
 
 // The process's calibration. Readers wait on `state`; the thread publishes with a release
 // store after its last write to processInfo. Everything here is constant-initialised and
@@ -143,7 +140,6 @@ KSysInfo::KSysInfo() {
 void KSysInfo::MarkStart() {
     startStamp = ReadFastCounterSerialised();
     startCounter = ReadReferenceCounter();
-    referenceFrequency.store(kReferenceFrequency, std::memory_order_relaxed);
     cpuMHz = 0;
 }
 
@@ -162,13 +158,10 @@ void KSysInfo::Calibrate() {
 void KSysInfo::CalibrateClock() {
     uint64_t stamp = ReadFastCounterSerialised();
     int64_t counter = ReadReferenceCounter();
-    if (referenceFrequency.load(std::memory_order_relaxed) == 0)
-        referenceFrequency.store(kReferenceFrequency, std::memory_order_relaxed);
     // A counter that went backwards (unsynchronised cores) measures as a negative rate,
     // which snaps to 0.
     int64_t dt = static_cast<int64_t>(stamp - startStamp);
-    cpuMHz = NominalMHz(MeasuredMHz(referenceFrequency.load(std::memory_order_relaxed), dt,
-                                    counter - startCounter));
+    cpuMHz = NominalMHz(MeasuredMHz(kReferenceFrequency, dt, counter - startCounter));
 }
 
 const KSysInfo& SysInfo() {
