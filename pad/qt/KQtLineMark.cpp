@@ -1,5 +1,6 @@
 #include "pad/qt/KQtLineMark.h"
 
+#include <QSyntaxHighlighter>
 #include <QTextDocument>
 
 namespace {
@@ -15,9 +16,8 @@ const KLineMarkData* MarkOf(const QTextBlock& block) {
     return block.isValid() ? dynamic_cast<const KLineMarkData*>(block.userData()) : nullptr;
 }
 
-void SetMark(QTextDocument& document, QTextBlock block, KLineKind kind, const QString& text) {
+void SetMark(QTextBlock block, KLineKind kind, const QString& text) {
     block.setUserData(kind == KLineKind::Input ? nullptr : new KLineMarkData(kind, text));
-    document.markContentsDirty(block.position(), block.length());
 }
 
 }  // namespace
@@ -27,8 +27,14 @@ KLineKind LineKindOf(const QTextBlock& block) {
     return mark && mark->text == block.text() ? mark->kind : KLineKind::Input;
 }
 
-void MarkBlock(QTextDocument& document, QTextBlock block, KLineKind kind) {
-    if (block.isValid()) SetMark(document, block, kind, block.text());
+void MarkBlock(QTextBlock block, KLineKind kind) {
+    if (block.isValid()) SetMark(block, kind, block.text());
+}
+
+void RestyleBlock(const QTextBlock& block) {
+    if (!block.isValid()) return;
+    for (QSyntaxHighlighter* highlighter : block.document()->findChildren<QSyntaxHighlighter*>())
+        highlighter->rehighlightBlock(block);
 }
 
 void SettleMarks(QTextDocument& document, int position, int added) {
@@ -38,14 +44,16 @@ void SettleMarks(QTextDocument& document, int position, int added) {
     if (!mark || first == last || mark->text == first.text() || MarkOf(last)) return;
     if (mark->text != last.text()) return;
     const KLineKind kind = mark->kind;
-    SetMark(document, first, KLineKind::Input, QString());
-    MarkBlock(document, last, kind);
+    SetMark(first, KLineKind::Input, QString());
+    MarkBlock(last, kind);
+    RestyleBlock(first);
+    RestyleBlock(last);
 }
 
 void KLineMarkUndo::undo() {
-    MarkBlock(document, document.findBlockByNumber(blockNumber), before);
+    MarkBlock(document.findBlockByNumber(blockNumber), before);
 }
 
 void KLineMarkUndo::redo() {
-    MarkBlock(document, document.findBlockByNumber(blockNumber), after);
+    MarkBlock(document.findBlockByNumber(blockNumber), after);
 }

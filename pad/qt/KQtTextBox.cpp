@@ -137,12 +137,18 @@ void KQtTextBox::SetLineKind(int i, KLineKind kind) {
     const QTextBlock block = Document().findBlockByNumber(i);
     if (!block.isValid()) return;
     const KLineKind before = LineKindOf(block);
-    MarkBlock(Document(), block, kind);
-    if (inStep) Document().appendUndoItem(new KLineMarkUndo(Document(), i, before, kind));
+    MarkBlock(block, kind);
+    // Inside a step the change signal at its end restyles the line.
+    if (inStep) {
+        Document().appendUndoItem(new KLineMarkUndo(Document(), i, before, kind));
+    } else {
+        RestyleBlock(block);
+    }
 }
 
 void KQtTextBox::RunAsOneStep(const std::function<void()>& edit) {
-    QTextCursor group(&Document());
+    // The step begins where the caret stands, so undoing it puts the caret back there.
+    QTextCursor group = editor.textCursor();
     group.beginEditBlock();
     inStep = true;
     edit();
