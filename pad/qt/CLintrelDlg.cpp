@@ -41,7 +41,7 @@ bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
     setWindowIcon(icon);
-    RestorePadState(textBoxAdapter, padWindow, config);
+    textBox.StyleAfter([this] { RestorePadState(textBoxAdapter, padWindow, config); });
     textBox.RestoreZoom(config);
     opened = true;
     textBox.setFocus();

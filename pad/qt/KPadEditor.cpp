@@ -50,6 +50,13 @@ KPadEditor::KPadEditor(QWidget* parent, const KInterpreter& interpreter)
     setFont(font);
 }
 
+void KPadEditor::StyleAfter(const std::function<void()>& change) {
+    highlighter.setDocument(nullptr);
+    change();
+    highlighter.setDocument(document());
+    highlighter.rehighlight();
+}
+
 void KPadEditor::RestoreZoom(KConfig& store) {
     config = &store;
     const int stored = store.GetInt(kFontSizeKey, 0, KConfig::kAnyLayer);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <vector>
 
 #include "pad/qt/KPadHighlighter.h"
@@ -30,6 +31,9 @@ public:
     // Takes the font size stored in config (a stored size out of range is brought into it) and
     // stores every later zoom there; config must outlive the editor.
     void RestoreZoom(KConfig& config);
+    // Runs change with the styling paused, then styles the whole text once: for a change of
+    // the whole text, such as restoring it, which would otherwise style many lines twice.
+    void StyleAfter(const std::function<void()>& change);
     // Carries out command as its key would.
     void RunCommand(KPadCommand command);
     // Adds action to the context menu, below the editor's own entries; the editor owns it.
