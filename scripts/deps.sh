@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lintrel needs, only those that are missing.
-# Usage: scripts/deps.sh [build|test]   (test adds what the test run needs)
+# Usage: scripts/deps.sh [build|test|screenshot]   (test adds what the test run needs,
+# screenshot what scripts/screenshot.sh needs)
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev libsqlite3-dev libedit-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(clang libclang-rt-14-dev xvfb xauth)
+fi
+if [ "${1:-build}" = screenshot ]; then
+    packages+=(xvfb openbox xdotool imagemagick)
 fi
 
 missing=()

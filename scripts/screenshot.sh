@@ -17,9 +17,7 @@ if [ "${1:-}" = --dark ]; then
 fi
 out=${1:-docs/screenshot$suffix.png}
 program=build/bin/lintrel
-for tool in Xvfb openbox xdotool import; do
-    command -v "$tool" >/dev/null || { echo "screenshot.sh needs $tool" >&2; exit 1; }
-done
+scripts/deps.sh screenshot
 [ -x "$program" ] || { echo "Build first: $program is missing (scripts/run.sh builds it)." >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -32,7 +32,7 @@ constexpr KKindStyle kKindStyles[] = {
     {TK_Number, KPadStyle::Number},
     {TK_QString | TK_TString, KPadStyle::String},
     {TK_Comment | TK_EolComment, KPadStyle::Comment},
-    {TK_Op | kSingleCharKinds, KPadStyle::Operator},
+    {kSingleCharKinds, KPadStyle::Operator},  // operators and punctuation
 };
 
 }  // namespace
