@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <algorithm>
-#include <iterator>
 
 #include "config/KConfig.h"
 

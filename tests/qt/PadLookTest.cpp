@@ -63,7 +63,7 @@ QByteArray PadText(KPadEditor& editor) {
 
 // Key clicks for the tables: text is typed, and each character of keys is one key press:
 // > Enter, ^ Ctrl+Enter, z Ctrl+Z, Z Ctrl+Shift+Z, y Ctrl+Y, r Ctrl+R, < Ctrl+Home, u Up,
-// h Home, e End, + Ctrl+plus, - Ctrl+minus, 0 Ctrl+0.
+// h Home, e End, + Ctrl+plus, = Ctrl+=, p Ctrl+keypad plus, - Ctrl+minus, 0 Ctrl+0.
 struct KKey {
     char code;
     Qt::Key key;
@@ -81,6 +81,8 @@ const KKey kKeys[] = {
     {'h', Qt::Key_Home, Qt::NoModifier},
     {'e', Qt::Key_End, Qt::NoModifier},
     {'+', Qt::Key_Plus, Qt::ControlModifier},
+    {'=', Qt::Key_Equal, Qt::ControlModifier},
+    {'p', Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier},
     {'-', Qt::Key_Minus, Qt::ControlModifier},
     {'0', Qt::Key_0, Qt::ControlModifier},
 };
@@ -355,6 +357,7 @@ private slots:
         QTest::addColumn<QString>("session");
         QTest::addColumn<int>("steps");  // points away from the desktop's size
         QTest::newRow("larger") << "{++}" << 2;
+        QTest::newRow("Ctrl+= and the keypad's plus") << "{=p}" << 2;
         QTest::newRow("smaller") << "{-}" << -1;
         QTest::newRow("reset") << "{+++0}" << 0;
         QTest::newRow("there and back") << "{+-}" << 0;
