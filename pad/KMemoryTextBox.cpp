@@ -44,17 +44,72 @@ int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
     return static_cast<int>(n);
 }
 
+std::string KMemoryTextBox::LineText(int i) const {
+    const size_t start = LineStart(i);
+    if (start == std::string::npos) return {};
+    const size_t end = text.find("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     if (!replacement) replacement = "";
     const int start = Clamp(selectionStart), end = Clamp(selectionEnd);
+    const int first = LineFromChar(start), last = LineFromChar(end);
     const size_t n = std::strlen(replacement);
     text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
     selectionStart = selectionEnd = start + static_cast<int>(n);
+
+    int breaks = 0;
+    for (const char* at = std::strstr(replacement, "\r\n"); at; at = std::strstr(at + 2, "\r\n"))
+        ++breaks;
+    MoveMarks(first, last, first + breaks);
+}
+
+void KMemoryTextBox::MoveMarks(int first, int last, int newLast) {
+    if (static_cast<int>(marks.size()) <= first) return;  // no mark at or below the change
+    marks.resize(std::max(marks.size(), static_cast<size_t>(last) + 1));
+    const KLineMark head = marks[static_cast<size_t>(first)];
+    const KLineMark tail = marks[static_cast<size_t>(last)];
+    marks.erase(marks.begin() + first, marks.begin() + last + 1);
+    marks.insert(marks.begin() + first, static_cast<size_t>(newLast - first + 1), KLineMark{});
+
+    // Each edge line takes the mark whose text it reads as: a line broken at its end keeps
+    // its mark, one broken at its start hands it on to the line that now holds its text.
+    auto reads = [this](int line, const KLineMark& mark) {
+        return mark.kind != KLineKind::Input && LineText(line) == mark.text;
+    };
+    KLineMark& top = marks[static_cast<size_t>(first)];
+    KLineMark& bottom = marks[static_cast<size_t>(newLast)];
+    if (newLast == first) {
+        top = reads(first, tail) && !reads(first, head) ? tail : head;
+    } else if (reads(newLast, head) && !reads(first, head)) {
+        bottom = head;
+    } else {
+        top = head;
+        if (last != first && reads(newLast, tail)) bottom = tail;
+    }
+}
+
+KLineKind KMemoryTextBox::GetLineKind(int i) {
+    if (i < 0 || i >= static_cast<int>(marks.size())) return KLineKind::Input;
+    const KLineMark& mark = marks[static_cast<size_t>(i)];
+    if (mark.kind == KLineKind::Input || LineText(i) != mark.text) return KLineKind::Input;
+    return mark.kind;
+}
+
+void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
+    if (LineStart(i) == std::string::npos) return;
+    if (static_cast<int>(marks.size()) <= i) {
+        if (kind == KLineKind::Input) return;
+        marks.resize(static_cast<size_t>(i) + 1);
+    }
+    marks[static_cast<size_t>(i)] = {kind, kind == KLineKind::Input ? std::string() : LineText(i)};
 }
 
 void KMemoryTextBox::SetText(const char* newText) {
     text = newText ? newText : "";
     selectionStart = selectionEnd = 0;
+    marks.clear();
 }
 
 int KMemoryTextBox::LineCount() {

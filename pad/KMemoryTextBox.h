@@ -1,10 +1,12 @@
 // KMemoryTextBox: a text box that lives in memory, for tests and the terminal pad.
 //
-// Holds the text as bytes with CR LF between lines, and a selection; behaves like the
-// desktop editor as far as the pad can tell. Positions outside the text are clamped.
+// Holds the text as bytes with CR LF between lines, a selection and the pad's line marks;
+// behaves like the desktop editor as far as the pad can tell. Positions outside the text are
+// clamped.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pad/KPadWindow.h"
 #include "pad/KTextBox.h"
@@ -22,11 +24,25 @@ public:
     int LineCount() override;
     void SetSelection(int start, int end) override;
     void ScrollCaret() override {}
+    KLineKind GetLineKind(int i) override;
+    void SetLineKind(int i, KLineKind kind) override;
 
 private:
+    // A line's mark, with the text the line had when it was marked.
+    struct KLineMark {
+        KLineKind kind = KLineKind::Input;
+        std::string text;
+    };
+
     int Clamp(int pos) const;
     // Byte offset where line i starts, or npos when there is no such line.
     size_t LineStart(int i) const;
+    std::string LineText(int i) const;  // "" for a missing line
+    // Lines first to last were replaced by first to newLast: the marks below move with their
+    // lines, and the marks of the two edge lines stay with the new line that reads as they do.
+    void MoveMarks(int first, int last, int newLast);
+
+    std::vector<KLineMark> marks;  // by line; lines past its end have none
 };
 
 // A window that only remembers where it was put, for tests.

@@ -35,7 +35,7 @@ void KPad::EvaluateLine(const KString& line) {
     if (!interpreter.CompileAndRun(line.CStr())) {
         KString message = interpreter.errorText;
         interpreter.SetStringVar(kResultName, message);
-        textBox.ReplaceSelection(KString::Concat(message, "\r\n").CStr());
+        WriteOutcome(message, KLineKind::Error);
         return;
     }
     interpreter.SetStringVar(kResultName, KString());
@@ -54,7 +54,28 @@ void KPad::EvaluateLine(const KString& line) {
         interpreter.SetStringVar(kResultName, out);
     }
     // Written as it is: a line feed inside a string result is not widened to CR LF.
+    WriteOutcome(out, KLineKind::Result);
+}
+
+void KPad::WriteOutcome(const KString& out, KLineKind kind) {
+    int start = 0, end = 0;
+    textBox.GetSelection(start, end);
+    const int first = textBox.LineFromChar(start);
     textBox.ReplaceSelection(KString::Concat(out, "\r\n").CStr());
+    // Every line up to the caret's: a box that breaks lines at a lone LF shows a string
+    // result with line feeds on several lines.
+    textBox.GetSelection(start, end);
+    const int caretLine = textBox.LineFromChar(end);
+    for (int i = first; i >= 0 && i < caretLine; ++i)
+        textBox.SetLineKind(i, kind);
+}
+
+bool KPad::LastResultText(KString& text) {
+    const int v = interpreter.FindVar(kResultName);
+    if (v < 0) return false;
+    const KValue& value = interpreter.variables[v].value;
+    text = value.type == VT_Number ? NumberText(value.number) : value.text;
+    return true;
 }
 
 void KPad::InsertText(const KString& text) {

@@ -2,7 +2,8 @@
 //
 // Works on any KTextBox and one KInterpreter, both owned by the caller. Enter breaks the
 // line at the caret, evaluates the whole line the caret (the selection's end) stood on,
-// and writes the result or the error message under it, keeping it in the variable "#".
+// and writes the result or the error message under it, keeping it in the variable "#"; the
+// lines it writes are marked in the box as a result or an error.
 #pragma once
 
 #include "core/KString.h"
@@ -23,8 +24,14 @@ public:
     void EvaluateLine(const KString& line);
     // Replaces the selection by text, every LF written as CR LF.
     void InsertText(const KString& text);
+    // The value of "#" as Enter writes it: a number with "%g", a string as it is. False, and
+    // text left alone, while "#" does not exist (before the first evaluation).
+    bool LastResultText(KString& text);
 
 private:
+    // Replaces the selection by out and a line break, and marks the lines of out as kind.
+    void WriteOutcome(const KString& out, KLineKind kind);
+
     KTextBox& textBox;
     KInterpreter& interpreter;
 };

@@ -3,8 +3,12 @@
 // The pad's text is one byte string (UTF-8 on Linux) in which lines are separated by
 // CR LF; every position is a byte index from 0 into that text, CR LF counting as two.
 // The pad logic needs only these operations, so it runs on the Qt editor and on the
-// in-memory box of the tests and of lintrel-eval alike.
+// in-memory box of the tests and of lintrel-eval alike. Besides the text, a box keeps the
+// pad's marks: which lines Enter wrote as a result or an error message.
 #pragma once
+
+// What a line holds as far as the pad knows: typed input, or what Enter wrote under a line.
+enum class KLineKind { Input, Result, Error };
 
 class KTextBox {
 public:
@@ -18,8 +22,15 @@ public:
     // terminator is written); returns how many were copied (0 for a missing line).
     virtual int GetLine(int i, char* buffer, int max) = 0;
     // Replaces the selection by text (a C string); the caret stands right after it.
-    // The change is not recorded for undo.
     virtual void ReplaceSelection(const char* text) = 0;
+
+    // The kind of line i: Input for a line without a mark, and for a missing line. A mark
+    // moves with its line when lines are inserted or removed elsewhere, and holds only while
+    // the line reads as it did when it was marked: a marked line that is edited is input.
+    virtual KLineKind GetLineKind(int i) = 0;
+    // Marks line i as holding what it holds now; Input removes the mark. A missing line is
+    // left alone. Setting the text removes every mark.
+    virtual void SetLineKind(int i, KLineKind kind) = 0;
 
     // What restoring and saving the pad's state needs besides.
     virtual void SetText(const char* text) = 0;

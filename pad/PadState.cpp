@@ -7,6 +7,7 @@
 
 #include "config/KConfig.h"
 #include "core/KString.h"
+#include "pad/LineMarks.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
         if (i + 1 < lines) text += "\r\n";
     }
     textBox.SetText(text.c_str());
+    RestoreLineMarks(textBox, config);
 
     textBox.SetSelection(0, 0);
     textBox.ScrollCaret();
@@ -79,6 +81,7 @@ void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
         config.SetString(LineKey(i), WholeLine(textBox, i), kAnyLayer);
     for (int i = count; i < kLineKeysSwept; ++i)
         config.Remove(LineKey(i), kAnyLayer);
+    SaveLineMarks(textBox, config);
 }
 
 void StoreWindowRect(const KWindowRect& r, KConfig& config) {

@@ -1,7 +1,8 @@
 // The pad's state between runs: text, selection and window rectangle in the settings store.
 //
 // Keys: "Window/X", "Window/Y", "Window/W", "Window/H", "Cursor/Start", "Cursor/End",
-// "Text/Lines", "Text/Line_%d", all read and written with layer -1.
+// "Text/Lines", "Text/Line_%d", all read and written with layer -1; beside them the marks of
+// result and error lines (see LineMarks.h).
 #pragma once
 
 #include "pad/KPadWindow.h"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lintrel needs, only those that are missing.
-# Usage: scripts/deps.sh [build|package|test|bench]
+# Usage: scripts/deps.sh [build|package|test|bench|screenshot]
 #   package adds what making the Debian package needs; test adds that and what the test
 #   run needs, with the validators of the package's metadata and man pages; bench adds what
 #   the benchmarks under bench/ use: an X server and window manager, valgrind, bc, and
-#   SpeedCrunch as a yardstick.
+#   SpeedCrunch as a yardstick; screenshot what scripts/screenshot.sh needs.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,6 +19,9 @@ if [ "$set_name" = test ]; then
 fi
 if [ "$set_name" = bench ]; then
     packages+=(libx11-dev xvfb x11-utils openbox valgrind bc time speedcrunch)
+fi
+if [ "$set_name" = screenshot ]; then
+    packages+=(xvfb openbox xdotool imagemagick)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #include "pad/qt/CLintrelDlg.h"
 
-#include <QKeyEvent>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "pad/PadFunctions.h"
@@ -9,10 +10,6 @@
 namespace {
 
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-bool IsEnterKey(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
 
 }  // namespace
 
@@ -25,7 +22,8 @@ QIcon LintrelIcon() {
     return icon;
 }
 
-CLintrelDlg::CLintrelDlg(KConfig& config) : config(config), textBox(this), icon(LintrelIcon()) {
+CLintrelDlg::CLintrelDlg(KConfig& config)
+    : config(config), textBox(this, interpreter), icon(LintrelIcon()) {
     setWindowTitle(QStringLiteral("Lintrel II"));
     // A normal application window, so that it gets its own taskbar entry and the minimise and
     // maximise buttons that a dialog would lack.
@@ -35,14 +33,16 @@ CLintrelDlg::CLintrelDlg(KConfig& config) : config(config), textBox(this), icon(
     textBox.setFrameShape(QFrame::NoFrame);
     textBox.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    textBox.installEventFilter(this);
+    connect(&textBox, &KPadEditor::EvaluateRequested, this, &CLintrelDlg::Evaluate);
+    connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
 }
 
 bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
     setWindowIcon(icon);
-    RestorePadState(textBoxAdapter, padWindow, config);
+    textBox.StyleAfter([this] { RestorePadState(textBoxAdapter, padWindow, config); });
+    textBox.RestoreZoom(config);
     opened = true;
     textBox.setFocus();
     return true;
@@ -66,18 +66,17 @@ void CLintrelDlg::reject() {
 
 void CLintrelDlg::accept() {}
 
-bool CLintrelDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &textBox || event->type() != QEvent::KeyPress) {
-        return QDialog::eventFilter(watched, event);
-    }
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (!IsEnterKey(key)) return false;
-    // Enter and Shift+Enter evaluate; the editor must not see either, since it would add a
-    // line break of its own (Shift+Enter even one inside the line). With Ctrl, Alt or Meta
-    // the key is dropped for the same reason.
-    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) pad.OnEnter();
-    return true;
+void CLintrelDlg::Evaluate() {
+    textBoxAdapter.RunAsOneStep([this] { pad.OnEnter(); });
+}
+
+void CLintrelDlg::CopyResult() {
+    KString text;
+    if (!pad.LastResultText(text)) return;
+    const QString copied = QString::fromUtf8(text.CStr(), text.Length());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(copied, QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->setText(copied, QClipboard::Selection);
 }
 
 void CLintrelDlg::FitTextBox() {

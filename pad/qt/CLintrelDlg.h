@@ -1,16 +1,18 @@
 // CLintrelDlg: the pad window, a dialog whose whole client area is one plain-text editor.
 //
-// It only adapts Qt to the pad: Enter goes to KPad, Escape and the close box close the pad,
-// opening and closing restore and save the pad's state in the settings store, and every size
-// change fits the editor to the client area and stores the window's frame rectangle.
+// It only adapts Qt to the pad: Enter goes to KPad (its line break and result one undo step),
+// Ctrl+R copies the last result, Escape and the close box close the pad, opening and closing
+// restore and save the pad's state in the settings store, and every size change fits the
+// editor to the client area and stores the window's frame rectangle. The editor's own keys,
+// styles and zoom are KPadEditor's.
 #pragma once
 
 #include <QDialog>
 #include <QIcon>
-#include <QPlainTextEdit>
 
 #include "config/KConfig.h"
 #include "pad/KPad.h"
+#include "pad/qt/KPadEditor.h"
 #include "pad/qt/KQtPadWindow.h"
 #include "pad/qt/KQtTextBox.h"
 #include "vm/KInterpreter.h"
@@ -38,16 +40,17 @@ public slots:
     void accept() override;  // does nothing: the pad never closes on Enter
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void FitTextBox();
+    void Evaluate();    // Enter
+    void CopyResult();  // "#" as Enter writes it, to the clipboard and the X selection
 
     KConfig& config;
-    QPlainTextEdit textBox;  // a child of the dialog, destroyed before it
+    KPadEditor textBox;  // a child of the dialog, destroyed before it
     KInterpreter interpreter;
     QIcon icon;
     KQtTextBox textBoxAdapter{textBox};

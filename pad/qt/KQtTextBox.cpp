@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KUtf8Text.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int kLineBreakBytes = 2;  // CR LF in the pad's text, one separator in
 KQtTextBox::KQtTextBox(QPlainTextEdit& editor) : editor(editor), lineStarts{0} {
     changeWatch = QObject::connect(
         &Document(), &QTextDocument::contentsChange, &editor,
-        [this](int position, int /*removed*/, int /*added*/) { OnContentsChange(position); });
+        [this](int position, int /*removed*/, int added) { OnContentsChange(position, added); });
 }
 
 KQtTextBox::~KQtTextBox() {
@@ -28,11 +29,12 @@ QTextDocument& KQtTextBox::Document() const {
     return *editor.document();
 }
 
-void KQtTextBox::OnContentsChange(int position) {
+void KQtTextBox::OnContentsChange(int position, int added) {
     // Lines before the one holding the change keep their bytes, so their starts stay right,
     // and so does the start of that line itself.
     const int line = std::max(Document().findBlock(position).blockNumber(), 0);
     if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
+    SettleMarks(Document(), position, added);
 }
 
 int KQtTextBox::LineStart(int line) {
@@ -102,11 +104,7 @@ int KQtTextBox::GetLine(int i, char* buffer, int max) {
 
 void KQtTextBox::ReplaceSelection(const char* text) {
     QTextCursor cursor = editor.textCursor();
-    // Switching undo off for the edit keeps it out of the history; as Qt clears the history
-    // then, the user cannot undo across a result either, which would shift the lines under it.
-    Document().setUndoRedoEnabled(false);
     cursor.insertText(QtTextFromPad(text));
-    Document().setUndoRedoEnabled(true);
     editor.setTextCursor(cursor);
 }
 
@@ -129,4 +127,31 @@ void KQtTextBox::SetSelection(int start, int end) {
 
 void KQtTextBox::ScrollCaret() {
     editor.ensureCursorVisible();
+}
+
+KLineKind KQtTextBox::GetLineKind(int i) {
+    return LineKindOf(Document().findBlockByNumber(i));
+}
+
+void KQtTextBox::SetLineKind(int i, KLineKind kind) {
+    const QTextBlock block = Document().findBlockByNumber(i);
+    if (!block.isValid()) return;
+    const KLineKind before = LineKindOf(block);
+    MarkBlock(block, kind);
+    // Inside a step the change signal at its end restyles the line.
+    if (inStep) {
+        Document().appendUndoItem(new KLineMarkUndo(Document(), i, before, kind));
+    } else {
+        RestyleBlock(block);
+    }
+}
+
+void KQtTextBox::RunAsOneStep(const std::function<void()>& edit) {
+    // The step begins where the caret stands, so undoing it puts the caret back there.
+    QTextCursor group = editor.textCursor();
+    group.beginEditBlock();
+    inStep = true;
+    edit();
+    inStep = false;
+    group.endEditBlock();
 }

@@ -3,10 +3,12 @@
 // The pad sees byte positions in the UTF-8 text with CR LF between lines; the editor keeps
 // UTF-16 lines (blocks) with one separator between them. The box maps between the two with a
 // cache of every line's starting byte, invalidated from the first line a change touches, so a
-// caret near the end of a long pad costs one line's worth of work, not the whole text's.
+// caret near the end of a long pad costs one line's worth of work, not the whole text's. The
+// pad's line marks live on the editor's blocks (KQtLineMark.h).
 #pragma once
 
 #include <QMetaObject>
+#include <functional>
 #include <vector>
 
 #include "pad/KTextBox.h"
@@ -30,6 +32,12 @@ public:
     int LineCount() override;
     void SetSelection(int start, int end) override;
     void ScrollCaret() override;
+    KLineKind GetLineKind(int i) override;
+    void SetLineKind(int i, KLineKind kind) override;
+
+    // Runs edit as one step of the editor's undo history: the text it changes and the marks
+    // it sets are undone, and redone, together.
+    void RunAsOneStep(const std::function<void()>& edit);
 
     // Byte offset of the editor's position pos (a QChar index into the document).
     int ByteFromPosition(int pos);
@@ -45,9 +53,10 @@ private:
     int LineStart(int line);
     // Extends the cache until it holds a line starting beyond bytes, or every line.
     void CacheThrough(int bytes);
-    void OnContentsChange(int position);
+    void OnContentsChange(int position, int added);
 
     QPlainTextEdit& editor;
     std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
     QMetaObject::Connection changeWatch;
+    bool inStep = false;  // inside RunAsOneStep: marks are recorded for undo
 };

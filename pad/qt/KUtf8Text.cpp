@@ -73,6 +73,18 @@ int Utf8Column(QStringView s, int bytes) {
     return static_cast<int>(s.size());
 }
 
+std::vector<int> Utf8Columns(QStringView s) {
+    std::vector<int> columns;
+    columns.reserve(static_cast<size_t>(s.size()) + 1);
+    for (qsizetype i = 0; i < s.size();) {
+        const KCharStep step = StepAt(s, i);
+        columns.insert(columns.end(), static_cast<size_t>(step.bytes), static_cast<int>(i));
+        i += step.chars;
+    }
+    columns.push_back(static_cast<int>(s.size()));
+    return columns;
+}
+
 QString QtTextFromPad(const char* text) {
     const QString decoded = QString::fromUtf8(text);
     QString result;

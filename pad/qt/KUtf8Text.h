@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <string>
+#include <vector>
 
 // Bytes that s takes in UTF-8.
 int Utf8Length(QStringView s);
@@ -16,6 +17,9 @@ void AppendUtf8(QStringView s, std::string& out);
 // Index into s of the character that starts at byte offset bytes of its UTF-8; an offset
 // inside a character gives that character's start, one at or past the end gives s.size().
 int Utf8Column(QStringView s, int bytes);
+// For every byte offset of s's UTF-8, 0 to Utf8Length(s) inclusive, the index into s of the
+// character that holds it (as Utf8Column gives); one table for mapping many offsets.
+std::vector<int> Utf8Columns(QStringView s);
 // The pad's text as Qt text: decoded from UTF-8 (an invalid byte becomes U+FFFD), with every
 // CR LF, lone CR and lone LF made a single '\n', which Qt takes as a paragraph break.
 QString QtTextFromPad(const char* text);

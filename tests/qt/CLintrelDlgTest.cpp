@@ -113,7 +113,16 @@ private slots:
         QTestEventList control;
         control.addKeyClicks("1+2");
         control.addKeyClick(Qt::Key_Return, Qt::ControlModifier);
-        QTest::newRow("Ctrl+Enter does nothing") << control << QByteArray("1+2") << 3;
+        control.addKeyClicks("x");
+        control.addKeyClick(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QTest::newRow("Ctrl+Enter, both keys: a line break only")
+            << control << QByteArray("1+2\r\nx\r\n") << 8;
+
+        QTestEventList others;
+        others.addKeyClicks("1+2");
+        others.addKeyClick(Qt::Key_Return, Qt::AltModifier);
+        others.addKeyClick(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+Enter, Ctrl+Shift+Enter do nothing") << others << QByteArray("1+2") << 3;
 
         QTestEventList middle;
         middle.addKeyClicks("12+34");

@@ -196,7 +196,7 @@ private slots:
         box.GetSelection(start, end);
         QCOMPARE(start, 9);  // right after the insertion, at the start of "34"
         QCOMPARE(end, 9);
-        QVERIFY(!editor.document()->isUndoAvailable());
+        QVERIFY(editor.document()->isUndoAvailable());  // the pad's edits can be undone
 
         box.SetSelection(0, 4);  // an end between CR and LF keeps the line break
         box.ReplaceSelection("\xc3\xa9");

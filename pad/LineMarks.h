@@ -1,0 +1,24 @@
+// The pad's marks of result and error lines in the settings store, beside its text.
+//
+// Keys "Text/ResultLines" and "Text/ErrorLines" (layer -1): the indexes from 0 of the lines
+// so marked, ascending, separated by blanks ("1 3 7"); a key without marks is removed. Read
+// back, an index that is no number or names no line is skipped, so a missing or damaged key
+// shows the lines as input and never touches the text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pad/KTextBox.h"
+
+class KConfig;
+
+// Writes the two keys from the box's marks.
+void SaveLineMarks(KTextBox& textBox, KConfig& config);
+// Marks the box's lines from the two keys; call after the text is restored.
+void RestoreLineMarks(KTextBox& textBox, KConfig& config);
+
+// The list format of the keys: indexes to text, and text back to the indexes it holds. An
+// entry is the bytes between blanks; one that is not all digits, or exceeds an int, is skipped.
+std::string FormatLineList(const std::vector<int>& lines);
+std::vector<int> ParseLineList(const char* text);

@@ -1,0 +1,65 @@
+// KPadEditor: the pad's text editor, a plain-text editor with the pad's keys, styles and zoom.
+//
+// Keys go through one table (KPadKeys.h); the commands that need the pad, evaluating and
+// copying the last result, are signalled to the window, the others run here. The lines are
+// styled by a KPadHighlighter that follows the editor's palette. The text is shown in the
+// desktop's fixed-width font at the desktop's size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and
+// Ctrl+wheel; the zoomed size is kept in the settings key "View/FontSize" (points; none: the
+// desktop's size).
+#pragma once
+
+#include <QPlainTextEdit>
+#include <functional>
+#include <vector>
+
+#include "pad/qt/KPadHighlighter.h"
+#include "pad/qt/KPadKeys.h"
+
+class KConfig;
+class KInterpreter;
+class QAction;
+
+class KPadEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinFontSize = 6, kMaxFontSize = 72;  // points
+
+    // interpreter's function table styles names; it must outlive the editor.
+    KPadEditor(QWidget* parent, const KInterpreter& interpreter);
+
+    // Takes the font size stored in config (a stored size out of range is brought into it) and
+    // stores every later zoom there; config must outlive the editor.
+    void RestoreZoom(KConfig& config);
+    // Runs change with the styling paused, then styles the whole text once: for a change of
+    // the whole text, such as restoring it, which would otherwise style many lines twice.
+    void StyleAfter(const std::function<void()>& change);
+    // Carries out command as its key would.
+    void RunCommand(KPadCommand command);
+    // Adds action to the context menu, below the editor's own entries; the editor owns it.
+    void AddMenuAction(QAction* action);
+
+    int FontSize() const;  // in points
+    const KPadHighlighter& Highlighter() const { return highlighter; }
+
+signals:
+    void EvaluateRequested();    // Enter
+    void CopyResultRequested();  // Ctrl+R
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Shows the text at points (clamped), and stores it unless it is the desktop's size.
+    void Zoom(int points);
+    void RefreshStyles();  // the highlighter follows the palette
+
+    KPadHighlighter highlighter;
+    KConfig* config = nullptr;
+    int desktopSize;
+    std::vector<QAction*> menuActions;
+};

@@ -1,0 +1,25 @@
+// KPadKeys: the pad's keyboard commands, in one table.
+//
+// A key press maps to at most one command; keys without one go on to the editor as usual.
+// Modifiers must match exactly, the keypad's own modifier aside, so Enter and keypad Enter act
+// alike. A new command is one enum value, one row here and one case in KPadEditor.
+#pragma once
+
+#include <optional>
+
+class QKeyEvent;
+
+enum class KPadCommand {
+    Evaluate,    // Enter: break the line and write its result under it
+    LineBreak,   // a line break without evaluating
+    Swallow,     // an Enter the pad does not use: the editor must not break the line either
+    CopyResult,  // the last result to the clipboard and the X selection
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    Undo,
+    Redo,
+};
+
+// The command of key, if any.
+std::optional<KPadCommand> PadCommandFor(const QKeyEvent& key);
