@@ -74,7 +74,7 @@ bool KInterpreterBase::Compile(const char* source) {
     if (!tree) return false;
     parseTree = tree;
     Emit(tree);
-    delete parseTree;
+    DeleteTree(parseTree);
     parseTree = nullptr;
     return true;
 }

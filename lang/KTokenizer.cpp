@@ -127,6 +127,9 @@ int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char pr
         case CC_Whitespace:
             return TK_Whitespace;
         case CC_Operator:
+            if (usualPrecedence && state == TK_Number && (cur == '-' || cur == '+') &&
+                next >= '0' && next <= '9' && AwaitsExponentSign())
+                return TK_Number;
             if (cur == '/' && next == '*') return TK_Comment;
             if (cur == '/' && next == '/') return TK_EolComment;
             return TK_Op;
@@ -160,6 +163,20 @@ int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char pr
         default:
             return TK_Stray;
     }
+}
+
+bool KTokenizer::AwaitsExponentSign() const {
+    if (bufferLength < 2) return false;
+    const char e = buffer[bufferLength - 1];
+    if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return false;
+    int digits = 0;
+    for (int i = 0; i < bufferLength - 1; ++i) {
+        if (buffer[i] >= '0' && buffer[i] <= '9')
+            ++digits;
+        else if (buffer[i] != '.')
+            return false;
+    }
+    return digits > 0;
 }
 
 int KTokenizer::OnToken(int32_t, const char*, int, int) {

@@ -89,10 +89,19 @@ public:
     // For tests: the token buffer's capacity in bytes.
     int BufferCapacity() const { return bufferCapacity; }
 
+    // Usual precedence, off by default: the parser groups operators as C does (see
+    // lang/Operators.h), a minus or plus right after a comma is a sign, and here a number
+    // with a signed exponent (1e-3, 2.5E+4) is one number token instead of a number, an
+    // operator and a number.
+    bool usualPrecedence = false;
+
 protected:
     int backslashRun = 0;  // consecutive backslashes seen last inside a "..." string
 
 private:
+    // Whether the token in progress is a decimal mantissa followed by an exponent letter
+    // (e, E, d or D), so that a sign may follow it inside the number.
+    bool AwaitsExponentSign() const;
     // Adds c to the token text, keeping room for the terminator written on delivery.
     void Append(unsigned char c) {
         if (bufferLength + 1 >= bufferCapacity) GrowBuffer();

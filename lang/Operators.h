@@ -3,9 +3,13 @@
 //
 // The binary table is the order of the parser's binary passes, tightest first: every
 // operator is a level of its own. Its last column marks the assignments, whose left operand is
-// passed to the function as the variable's name rather than its value.
+// passed to the function as the variable's name rather than its value. A second table of
+// levels, kUsualLevels, groups the same operators as C does; the parser follows it when asked
+// for usual precedence.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 struct KPrefixOperator {
@@ -57,6 +61,70 @@ inline constexpr int kBinaryLevels = static_cast<int>(std::size(kBinaryOperators
 static_assert(kBinaryLevels == 23, "one parser pass per binary operator");
 // Each level is a bit of the parser's set of levels present in a tree.
 static_assert(kBinaryLevels <= 32);
+
+// The row of kBinaryOperators whose operator is written text ("+", "<="), or -1.
+constexpr int BinaryRowOf(const char* text) {
+    for (int i = 0; i < kBinaryLevels; ++i) {
+        const char* op = kBinaryOperators[i].op;
+        if (op[0] == text[0] && op[1] == text[1] && (op[1] == 0 || text[2] == 0)) return i;
+    }
+    return -1;
+}
+
+// One binary pass of the parser: the operators it binds (bit i for row i of kBinaryOperators)
+// and the direction in which a run of them groups.
+struct KOperatorLevel {
+    uint32_t operators;
+    bool rightToLeft;
+};
+
+// The rows of the operators written in the blank-separated list ops ("* / %").
+constexpr uint32_t OperatorsOf(const char* ops) {
+    uint32_t set = 0;
+    char op[3] = {};
+    int n = 0;
+    for (const char* c = ops;; ++c) {
+        if (*c != ' ' && *c != 0) {
+            op[n++] = *c;
+            continue;
+        }
+        op[n] = 0;
+        if (n > 0) set |= 1u << BinaryRowOf(op);  // an unknown operator fails to compile
+        n = 0;
+        if (*c == 0) return set;
+    }
+}
+
+// The language's own levels: every operator a level of its own, in table order, left to right.
+constexpr std::array<KOperatorLevel, kBinaryLevels> MakeOwnLevels() {
+    std::array<KOperatorLevel, kBinaryLevels> levels{};
+    for (int i = 0; i < kBinaryLevels; ++i)
+        levels[i] = {1u << i, false};
+    return levels;
+}
+inline constexpr std::array<KOperatorLevel, kBinaryLevels> kOwnLevels = MakeOwnLevels();
+
+// Usual precedence, as in C and other calculators: "^" right to left; multiplicative;
+// additive; relational; equality; "&"; "|"; "&&"; "||"; and the assignments last, right to
+// left as in C (a = b = 3 reads as a = (b = 3)).
+inline constexpr KOperatorLevel kUsualLevels[] = {
+    {OperatorsOf("^"), true},      {OperatorsOf("* / %"), false},
+    {OperatorsOf("+ -"), false},   {OperatorsOf("< > <= >="), false},
+    {OperatorsOf("== !="), false}, {OperatorsOf("&"), false},
+    {OperatorsOf("|"), false},     {OperatorsOf("&&"), false},
+    {OperatorsOf("||"), false},    {OperatorsOf("= += -= *= /= ^= %="), true},
+};
+
+// Every operator has exactly one usual level.
+constexpr bool EachOperatorOnce(const KOperatorLevel* levels, int n) {
+    uint32_t seen = 0;
+    for (int i = 0; i < n; ++i) {
+        if (seen & levels[i].operators) return false;
+        seen |= levels[i].operators;
+    }
+    return seen == (1u << kBinaryLevels) - 1;
+}
+static_assert(EachOperatorOnce(kUsualLevels, static_cast<int>(std::size(kUsualLevels))));
 
 // The row of the binary operator whose function is named `function`, or null.
 const KBinaryOperator* BinaryOperatorOf(const char* function);

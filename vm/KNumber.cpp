@@ -2,6 +2,7 @@
 #include "vm/KNumber.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,47 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of a number as typed, [sign] digits [. digits] without an exponent letter
+// after it, read without strtod: when all digits together form an integer below 10^15 and
+// there are at most 22 of them after the point, both that integer and the power of ten are
+// exact doubles, and the one division rounds correctly, so the result is the very double
+// strtod gives. False (out untouched) for every other text; end is where the mantissa ends.
+bool QuickNumber(const char* s, const char* end, float& out) {
+    if (*end == 'e' || *end == 'E' || *end == 'd' || *end == 'D') return false;
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-') ++s;
+    int64_t whole = 0;
+    int digits = 0, after = -1;  // after: digits after the point, -1 before it
+    for (; s < end; ++s) {
+        if (*s == '.') {
+            after = 0;
+            continue;
+        }
+        if (++digits > 15) return false;
+        whole = whole * 10 + (*s - '0');
+        if (after >= 0) ++after;
+    }
+    if (after > 22) return false;
+    double d = static_cast<double>(whole);
+    if (after > 0) d /= kPowersOfTen[after];
+    out = RoundToSingle(negative ? -d : d);
+    return true;
+}
+
 }  // namespace
 
+// std::to_chars in the general format with precision 6 writes exactly what "%g" writes (it is
+// defined as printf's conversion in the C locale), without printf's parsing of a format
+// string and its multi-precision arithmetic: most pad lines end here, so it counts.
 KString NumberText(float n) {
-    return KString::Format("%g", static_cast<double>(n));
+    char text[32];  // "%g" of a float needs at most 13 bytes ("-1.17549e-38")
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, static_cast<double>(n),
+                                                 std::chars_format::general, 6);
+    return KString(text, static_cast<int>(r.ptr - text));
 }
 
 float TextNumber(const char* s) {
@@ -37,6 +75,7 @@ float TextNumber(const char* s) {
     }
     if (digits == 0) return 0;
     const char* mantissaEnd = p;
+    if (float quick; QuickNumber(s, p, quick)) return quick;
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const char* q = p + 1;
         if (*q == '+' || *q == '-') ++q;
