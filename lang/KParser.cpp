@@ -242,6 +242,8 @@ KParser::KParser() {
 
 KParser::~KParser() {
     tokens.Clear();
+    for (ParseNode* n : spareNodes)
+        delete n;
 }
 
 int KParser::OnToken(int32_t kind, const char* text, int, int) {
@@ -285,7 +287,7 @@ ParseNode* KParser::Parse(const char* text) {
     bool afterComma = false;
     for (const KToken& t : tokens) {
         if (t.kind == TK_Comma) afterComma = true;
-        if (ParseNode* n = MakeNode(t.kind, t.text)) {
+        if (ParseNode* n = TakeNode(t.kind, t.text)) {
             n->afterComma = afterComma;
             afterComma = false;
             root->members[root->members.Add()] = n;
@@ -340,7 +342,42 @@ void KParser::RewriteAll(ParseNode* root) {
     }
 }
 
+ParseNode* KParser::TakeNode(int32_t kind, const KString& text) {
+    if (spareNodes.empty()) return MakeNode(kind, text);
+    ParseNode* n = spareNodes.back();
+    switch (kind) {  // the kinds and texts of MakeNode
+        case TK_Ident:
+            n->kind = NK_Ident;
+            break;
+        case TK_Number:
+            n->kind = NK_Number;
+            break;
+        case TK_Op:
+            n->kind = NK_Op;
+            break;
+        case TK_OpenParen:
+            n->kind = NK_Open;
+            break;
+        case TK_CloseParen:
+            n->kind = NK_Close;
+            break;
+        case TK_QString:
+        case TK_TString:
+            n->kind = NK_String;
+            n->text = text.Mid(1, text.Length() - 2);
+            spareNodes.pop_back();
+            return n;
+        default:
+            return nullptr;
+    }
+    n->text = text;
+    spareNodes.pop_back();
+    return n;
+}
+
 void KParser::DeleteTree(ParseNode* root) {
+    // Enough for the trees of long lines; more would only hold memory.
+    constexpr size_t kSpareMax = 1024;
     if (!root) return;
     passWork.clear();
     passWork.push_back(root);
@@ -349,8 +386,14 @@ void KParser::DeleteTree(ParseNode* root) {
         passWork.pop_back();
         for (ParseNode* m : n->members)
             if (m) passWork.push_back(m);
-        n->members.Clear();  // so that its destructor has nothing left to delete
-        delete n;
+        n->members.Clear();  // so that deleting it deletes nothing more
+        if (spareNodes.size() >= kSpareMax) {
+            delete n;
+            continue;
+        }
+        n->text = KString();
+        n->afterComma = n->fromOperator = false;
+        spareNodes.push_back(n);
     }
 }
 

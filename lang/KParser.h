@@ -59,7 +59,8 @@ public:
 
     // A new tree the caller owns; null only when the root cannot be allocated.
     ParseNode* Parse(const char* text);
-    // Deletes a tree made by Parse (as delete does, reusing the parser's work list).
+    // Deletes a tree made by Parse, as delete does; the parser keeps the nodes for its next
+    // trees, since a node taken from those costs less than a new one.
     void DeleteTree(ParseNode* root);
     // The node for a token, or null for kinds that take no part in the language.
     static ParseNode* MakeNode(int32_t kind, const KString& text);
@@ -79,9 +80,12 @@ private:
     void RewriteAll(ParseNode* root);
     // The text of a token; one-character texts share one string per character.
     KString TokenText(const char* text);
+    // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.
+    ParseNode* TakeNode(int32_t kind, const KString& text);
 
     std::vector<ParseNode*> passWork;        // the lists a pass has still to rewrite
     std::vector<ParseNode*> operandWork;     // operator calls whose operands are to be seen
+    std::vector<ParseNode*> spareNodes;      // emptied nodes of deleted trees, for reuse
     KString singleCharTexts[256];            // the shared one-character token texts
     KString binaryFunctions[kBinaryLevels];  // the function names of kBinaryOperators
     KString prefixFunctions[std::size(kPrefixOperators)];  // ... and of kPrefixOperators

@@ -213,21 +213,21 @@ int KTokenizer::Tokenize(const char* text) {
     if (!text) text = "";
     EmptyBuffer();
 
-    // The characters scanned: two blanks, the text, its terminating NUL.
+    // The characters scanned: two blanks, the text, its terminating NUL; past it, NUL.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const size_t n = std::strlen(text);
-    auto at = [&](size_t k) -> unsigned char {
+    auto at = [bytes, n](size_t k) -> unsigned char {
         if (k < 2) return ' ';
-        if (k - 2 < n) return static_cast<unsigned char>(text[k - 2]);
-        return 0;
+        return k - 2 < n ? bytes[k - 2] : 0;
     };
 
     int32_t state = TK_Whitespace;
     int line = 0, column = 0;            // position of the current character
     int startLine = 0, startColumn = 0;  // where the token in progress began
-    unsigned char prev2 = ' ', prev = ' ';
+    unsigned char prev2 = ' ', prev = ' ', cur = ' ', next = ' ';
     for (size_t k = 0; k < n + 3; ++k) {
-        const unsigned char cur = at(k);
-        const unsigned char next = k + 1 < n + 3 ? at(k + 1) : 0;
+        cur = next;
+        next = at(k + 1);
         const int32_t fresh = NextState(state, cur, prev, prev2, next);
         if (fresh == state && !(fresh & kSingleCharKinds) && cur != '\n') {
             Append(cur);

@@ -70,11 +70,13 @@ public:
     KTokenizer(const KTokenizer&) = delete;
     KTokenizer& operator=(const KTokenizer&) = delete;
 
-    // Virtual operations, in their fixed slot order.
-    virtual int32_t CharClass(unsigned char c);
+    // Virtual operations, in their fixed slot order. The classes and the scanner step are
+    // the same for every tokenizer of the system, so they are final: the scan calls them
+    // directly, once per character, instead of through the table.
+    virtual int32_t CharClass(unsigned char c) final;
     virtual ~KTokenizer();
     virtual int32_t NextState(int32_t state, unsigned char current, unsigned char previous,
-                              unsigned char beforePrevious, unsigned char next);
+                              unsigned char beforePrevious, unsigned char next) final;
     // Receives each token; text is valid during the call only. Non-zero stops the scan.
     virtual int OnToken(int32_t kind, const char* text, int line, int column);
     virtual bool OnBegin();

@@ -63,12 +63,29 @@ static_assert(kBinaryLevels == 23, "one parser pass per binary operator");
 static_assert(kBinaryLevels <= 32);
 
 // The row of kBinaryOperators whose operator is written text ("+", "<="), or -1.
-constexpr int BinaryRowOf(const char* text) {
+constexpr int BinaryRowSearch(const char* text) {
     for (int i = 0; i < kBinaryLevels; ++i) {
         const char* op = kBinaryOperators[i].op;
         if (op[0] == text[0] && op[1] == text[1] && (op[1] == 0 || text[2] == 0)) return i;
     }
     return -1;
+}
+
+// The rows of the one-character operators by character, -1 for the others; built from the
+// table, so it cannot disagree with it. The parser asks for the row of every operator node.
+constexpr std::array<int8_t, 256> MakeSingleCharRows() {
+    std::array<int8_t, 256> rows{};
+    for (int c = 0; c < 256; ++c) {
+        const char text[2] = {static_cast<char>(c), 0};
+        rows[c] = static_cast<int8_t>(c == 0 ? -1 : BinaryRowSearch(text));
+    }
+    return rows;
+}
+inline constexpr std::array<int8_t, 256> kSingleCharRows = MakeSingleCharRows();
+
+constexpr int BinaryRowOf(const char* text) {
+    if (text[0] != 0 && text[1] == 0) return kSingleCharRows[static_cast<unsigned char>(text[0])];
+    return BinaryRowSearch(text);
 }
 
 // One binary pass of the parser: the operators it binds (bit i for row i of kBinaryOperators)
