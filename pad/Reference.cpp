@@ -298,8 +298,8 @@ std::vector<KReferenceEntry> ReferenceEntries(bool usual) {
 
 std::string ReferenceText(bool usual) {
     constexpr size_t kWidth = 78;
-    std::string out = "LINTREL LANGUAGE REFERENCE\n\n";
-    if (usual) out += "Usual precedence is on.\n\n";
+    std::string out = usual ? "LINTREL LANGUAGE REFERENCE (USUAL PRECEDENCE)\n\n"
+                            : "LINTREL LANGUAGE REFERENCE\n\n";
     std::string section;
     for (const KReferenceEntry& e : ReferenceEntries(usual)) {
         if (e.section != section) {
