@@ -222,11 +222,14 @@ void KParser::ForEachList(ParseNode* node, Rewrite rewrite) {
 
 // Most tokens are one character (blanks, operators, parentheses); those share one block per
 // character instead of each taking a new one.
-KString KParser::TokenText(const char* text) {
-    if (text[0] == 0 || text[1] != 0) return KString(text);
+void KParser::SetTokenText(KString& to, const char* text) {
+    if (text[0] == 0 || text[1] != 0) {
+        to = KString(text);
+        return;
+    }
     KString& s = singleCharTexts[static_cast<unsigned char>(text[0])];
     if (s.Length() == 0) s = KString(text);
-    return s;
+    to = s;
 }
 
 ParseNode::~ParseNode() {
@@ -251,7 +254,7 @@ int KParser::OnToken(int32_t kind, const char* text, int, int) {
     if (kind == TK_Whitespace && tokens.count == 0) return 0;
     KToken& t = tokens[tokens.Add()];
     t.kind = kind;
-    t.text = TokenText(text);
+    SetTokenText(t.text, text);
     return 0;
 }
 
@@ -282,8 +285,15 @@ ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
 
 ParseNode* KParser::Parse(const char* text) {
     Tokenize(text);
-    ParseNode* root = new (std::nothrow) ParseNode(NK_Group, KString());
-    if (!root) return nullptr;
+    ParseNode* root = nullptr;
+    if (!spareNodes.empty()) {
+        root = spareNodes.back();
+        spareNodes.pop_back();
+        root->kind = NK_Group;
+    } else {
+        root = new (std::nothrow) ParseNode(NK_Group, KString());
+        if (!root) return nullptr;
+    }
     bool afterComma = false;
     for (const KToken& t : tokens) {
         if (t.kind == TK_Comma) afterComma = true;
@@ -318,8 +328,21 @@ void KParser::RewriteAll(ParseNode* root) {
     while (!passWork.empty()) {
         NodeList& list = passWork.back()->members;
         passWork.pop_back();
-        GroupList(list);
-        JoinCallsList(list);
+        // Parentheses, groups and operators are what the passes work on: a list without one
+        // kind is left as it is by the passes for it. (Groups may come from the list above:
+        // its pass groups nested parentheses all at once.)
+        bool parentheses = false, groups = false, operators = false;
+        for (const ParseNode* n : list) {
+            parentheses = parentheses || n->kind == NK_Open || n->kind == NK_Close;
+            groups = groups || n->kind == NK_Group;
+            operators = operators || n->kind == NK_Op;
+        }
+        if (parentheses) GroupList(list);
+        if (parentheses || groups) JoinCallsList(list);
+        if (!operators) {
+            PushLists(list);
+            continue;
+        }
         ApplyUnaryList(list, prefixFunctions, usualPrecedence);
         JoinOperatorsList(list);
         uint32_t present = OperatorsIn(list);
@@ -328,17 +351,22 @@ void KParser::RewriteAll(ParseNode* root) {
             ApplyLevelList(list, levels[i], binaryFunctions);
             present &= ~levels[i].operators;
         }
-        // Lists to rewrite next: those of the members, and of the operands of operator calls.
-        operandWork.assign(list.begin(), list.end());
-        while (!operandWork.empty()) {
-            ParseNode* m = operandWork.back();
-            operandWork.pop_back();
-            if (!m || m->members.count == 0) continue;
-            if (m->fromOperator)
-                operandWork.insert(operandWork.end(), m->members.begin(), m->members.end());
-            else
-                passWork.push_back(m);
-        }
+        PushLists(list);
+    }
+}
+
+// Adds the lists to rewrite after list: those of its members, and those of the operands of
+// the operator calls among them.
+void KParser::PushLists(const NodeList& list) {
+    operandWork.assign(list.begin(), list.end());
+    while (!operandWork.empty()) {
+        ParseNode* m = operandWork.back();
+        operandWork.pop_back();
+        if (!m || m->members.count == 0) continue;
+        if (m->fromOperator)
+            operandWork.insert(operandWork.end(), m->members.begin(), m->members.end());
+        else
+            passWork.push_back(m);
     }
 }
 

@@ -78,8 +78,9 @@ private:
     void ForEachList(ParseNode* node, Rewrite rewrite);
     // All passes, in their order, on one list, then on the lists below it.
     void RewriteAll(ParseNode* root);
-    // The text of a token; one-character texts share one string per character.
-    KString TokenText(const char* text);
+    void PushLists(const KArray<ParseNode*>& list);
+    // Sets to the text of a token; one-character texts share one string per character.
+    void SetTokenText(KString& to, const char* text);
     // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.
     ParseNode* TakeNode(int32_t kind, const KString& text);
 

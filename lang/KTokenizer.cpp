@@ -98,7 +98,15 @@ KTokenizer::~KTokenizer() {
 
 int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char prev,
                               unsigned char prev2, unsigned char next) {
-    int32_t cls = CharClass(cur);
+    return Step(state, cur, prev, prev2, next);
+}
+
+// NextState's rule. It runs once per character of every line: the scan calls it here rather
+// than through NextState, which is final, so that the compiler can put it in place.
+[[gnu::always_inline]] inline int32_t KTokenizer::Step(int32_t state, unsigned char cur,
+                                                       unsigned char prev, unsigned char prev2,
+                                                       unsigned char next) {
+    int32_t cls = kClassTable[cur];  // CharClass, which is final
     switch (state) {
         case TK_QString:
             if (cur == '\\') {
@@ -228,7 +236,7 @@ int KTokenizer::Tokenize(const char* text) {
     for (size_t k = 0; k < n + 3; ++k) {
         cur = next;
         next = at(k + 1);
-        const int32_t fresh = NextState(state, cur, prev, prev2, next);
+        const int32_t fresh = Step(state, cur, prev, prev2, next);
         if (fresh == state && !(fresh & kSingleCharKinds) && cur != '\n') {
             Append(cur);
         } else {

@@ -101,6 +101,9 @@ protected:
     int backslashRun = 0;  // consecutive backslashes seen last inside a "..." string
 
 private:
+    // The scanner step that NextState gives (see the .cpp file).
+    int32_t Step(int32_t state, unsigned char current, unsigned char previous,
+                 unsigned char beforePrevious, unsigned char next);
     // Whether the token in progress is a decimal mantissa followed by an exponent letter
     // (e, E, d or D), so that a sign may follow it inside the number.
     bool AwaitsExponentSign() const;

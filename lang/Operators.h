@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 struct KPrefixOperator {
@@ -58,6 +59,18 @@ inline constexpr KBinaryOperator kBinaryOperators[] = {
     {"%=", "assignmod", false, nullptr},
 };
 inline constexpr int kBinaryLevels = static_cast<int>(std::size(kBinaryOperators));
+
+// The operators that take their target by name all call functions named assign...
+constexpr bool TargetsAreAssignments() {
+    for (const KBinaryOperator& b : kBinaryOperators) {
+        if (!b.targetByName) continue;
+        const char* a = "assign";
+        for (int i = 0; i < 6; ++i)
+            if (b.function[i] != a[i]) return false;
+    }
+    return true;
+}
+static_assert(TargetsAreAssignments());
 static_assert(kBinaryLevels == 23, "one parser pass per binary operator");
 // Each level is a bit of the parser's set of levels present in a tree.
 static_assert(kBinaryLevels <= 32);
@@ -148,6 +161,7 @@ const KBinaryOperator* BinaryOperatorOf(const char* function);
 
 // Whether a call of `function` takes its first argument as a variable's name.
 inline bool TakesTargetByName(const char* function) {
+    if (std::strncmp(function, "assign", 6) != 0) return false;  // the names of all of them
     const KBinaryOperator* row = BinaryOperatorOf(function);
     return row && row->targetByName;
 }

@@ -49,9 +49,9 @@ Operands TakeOperands(KInterpreter& in) {
         o.nb = in.PopNumber();
     else
         o.sb = in.PopString();
-    if (!in.caseSensitive) {
-        o.sa = LowerCase(o.sa);
-        o.sb = LowerCase(o.sb);
+    if (!in.caseSensitive) {  // a number's text is empty: nothing to lower-case
+        if (o.ta != VT_Number) o.sa = LowerCase(o.sa);
+        if (o.tb != VT_Number) o.sb = LowerCase(o.sb);
     }
     return o;
 }

@@ -133,6 +133,11 @@ KString KInterpreter::PopString() {
 }
 
 float KInterpreter::PopNumber() {
+    if (stack.count > 0 && stack.Last().type == VT_Number) {  // the common case, without a copy
+        const float n = stack.Last().number;
+        stack.Shrink(1);
+        return n;
+    }
     KValue v = PopValue();
     return v.type == VT_Number ? v.number : TextNumber(v.text.CStr());
 }

@@ -17,35 +17,8 @@ bool IsDigit(char c) {
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The common case of a number as typed, [sign] digits [. digits] without an exponent letter
-// after it, read without strtod: when all digits together form an integer below 10^15 and
-// there are at most 22 of them after the point, both that integer and the power of ten are
-// exact doubles, and the one division rounds correctly, so the result is the very double
-// strtod gives. False (out untouched) for every other text; end is where the mantissa ends.
-bool QuickNumber(const char* s, const char* end, float& out) {
-    if (*end == 'e' || *end == 'E' || *end == 'd' || *end == 'D') return false;
-    const bool negative = *s == '-';
-    if (*s == '+' || *s == '-') ++s;
-    int64_t whole = 0;
-    int digits = 0, after = -1;  // after: digits after the point, -1 before it
-    for (; s < end; ++s) {
-        if (*s == '.') {
-            after = 0;
-            continue;
-        }
-        if (++digits > 15) return false;
-        whole = whole * 10 + (*s - '0');
-        if (after >= 0) ++after;
-    }
-    if (after > 22) return false;
-    double d = static_cast<double>(whole);
-    if (after > 0) d /= kPowersOfTen[after];
-    out = RoundToSingle(negative ? -d : d);
-    return true;
-}
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
@@ -64,18 +37,28 @@ float TextNumber(const char* s) {
     while (IsCSpace(*s))
         ++s;
     const char* p = s;
+    const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    int digits = 0;
-    while (IsDigit(*p))
-        ++p, ++digits;
+    // The digits are gathered into one integer on the way, for the common case below.
+    int digits = 0, after = 0;  // after: digits after the point
+    int64_t whole = 0;
+    for (; IsDigit(*p); ++p, ++digits)
+        if (digits < 18) whole = whole * 10 + (*p - '0');
     if (*p == '.') {
-        ++p;
-        while (IsDigit(*p))
-            ++p, ++digits;
+        for (++p; IsDigit(*p); ++p, ++digits, ++after)
+            if (digits < 18) whole = whole * 10 + (*p - '0');
     }
     if (digits == 0) return 0;
     const char* mantissaEnd = p;
-    if (float quick; QuickNumber(s, p, quick)) return quick;
+    // A number as typed, without an exponent: when all its digits form an integer below
+    // 10^15 and at most 22 of them follow the point, that integer and the power of ten are
+    // exact doubles and the one division rounds correctly, so this is the very double strtod
+    // gives, without strtod.
+    if (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D' && digits <= 15 && after <= 22) {
+        double d = static_cast<double>(whole);
+        if (after > 0) d /= kPowersOfTen[after];
+        return RoundToSingle(negative ? -d : d);
+    }
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const char* q = p + 1;
         if (*q == '+' || *q == '-') ++q;
