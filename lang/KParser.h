@@ -84,10 +84,11 @@ private:
     // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.
     ParseNode* TakeNode(int32_t kind, const KString& text);
 
-    std::vector<ParseNode*> passWork;        // the lists a pass has still to rewrite
-    std::vector<ParseNode*> operandWork;     // operator calls whose operands are to be seen
-    std::vector<ParseNode*> spareNodes;      // emptied nodes of deleted trees, for reuse
-    KString singleCharTexts[256];            // the shared one-character token texts
-    KString binaryFunctions[kBinaryLevels];  // the function names of kBinaryOperators
+    std::vector<ParseNode*> passWork;     // the lists a pass has still to rewrite
+    std::vector<ParseNode*> operandWork;  // operator calls whose operands are to be seen
+    std::vector<ParseNode*> spareNodes;   // emptied nodes of deleted trees, for reuse
+    std::vector<KArray<ParseNode*>> spareOperandLists;     // lists of two empty slots, for reuse
+    KString singleCharTexts[256];                          // the shared one-character token texts
+    KString binaryFunctions[kBinaryLevels];                // the function names of kBinaryOperators
     KString prefixFunctions[std::size(kPrefixOperators)];  // ... and of kPrefixOperators
 };
