@@ -260,7 +260,28 @@ void Wrap(std::string& out, const std::string& text, const char* indent, size_t 
     if (line.size() > std::strlen(indent)) out += line + '\n';
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 }  // namespace
+
+bool ReferenceMatches(const KReferenceEntry& e, const std::string& filter) {
+    const std::string text = Lower(e.section + "\n" + e.name + "\n" + e.title + "\n" +
+                                   e.description + "\n" + e.example + "\n" + e.result);
+    const std::string words = Lower(filter);
+    size_t start = 0;
+    while (start < words.size()) {
+        size_t end = words.find(' ', start);
+        if (end == std::string::npos) end = words.size();
+        if (end > start && text.find(words.substr(start, end - start)) == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 std::vector<KReferenceEntry> ReferenceEntries(bool usual) {
     std::vector<KReferenceEntry> entries;

@@ -27,3 +27,8 @@ std::vector<KReferenceEntry> ReferenceEntries(bool usualPrecedence);
 
 // The plain-text reference.
 std::string ReferenceText(bool usualPrecedence);
+
+// Whether the entry holds every blank-separated word of filter (in its name, title,
+// description or example, or as its section), letters compared without regard to case. An
+// empty filter matches every entry.
+bool ReferenceMatches(const KReferenceEntry& entry, const std::string& filter);

@@ -110,4 +110,24 @@ TEST(Reference, PlainTextLayout) {
     EXPECT_NE(ReferenceText(true).find("    8/2*2  =>  8\n"), std::string::npos);
 }
 
+// The window's filter: every word must occur somewhere in the entry.
+TEST(Reference, FilterFindsEntriesByAnyWord) {
+    auto titles = [](const std::string& filter) {
+        std::string found;
+        for (const KReferenceEntry& e : ReferenceEntries(false))
+            if (ReferenceMatches(e, filter)) found += (found.empty() ? "" : " | ") + e.title;
+        return found;
+    };
+    EXPECT_EQ(titles("hex2int"), "hex2int(text)");
+    EXPECT_EQ(titles("HEXADECIMAL text"), "int2hex(x) | hex2int(text)");
+    EXPECT_EQ(titles("arc sine"), "asin(x) | acos(x)");  // words match inside words
+    EXPECT_EQ(titles("arc tangent"), "atan(x)");
+    EXPECT_EQ(titles("  logarithm   base "), "log10(x)");
+    EXPECT_EQ(titles("no such words"), "");
+    size_t all = 0;
+    for (const KReferenceEntry& e : ReferenceEntries(false))
+        all += ReferenceMatches(e, "") ? 1 : 0;
+    EXPECT_EQ(all, ReferenceEntries(false).size());
+}
+
 }  // namespace
