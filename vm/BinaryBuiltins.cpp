@@ -36,7 +36,8 @@ KString LowerCase(const KString& s) {
     return s;
 }
 
-Operands TakeOperands(KInterpreter& in) {
+// Takes A off the stack, and B too unless keepSecond (then B is read where it stands).
+Operands TakeOperands(KInterpreter& in, bool keepSecond) {
     const int n = in.StackDepth();
     Operands o;
     o.ta = Kind(n >= 1 ? in.stack[n - 1].type : 0);
@@ -45,10 +46,17 @@ Operands TakeOperands(KInterpreter& in) {
         o.na = in.PopNumber();
     else
         o.sa = in.PopString();
-    if (o.tb == VT_Number)
+    if (keepSecond) {
+        const KValue& b = in.stack[n - 2];
+        if (o.tb == VT_Number)
+            o.nb = b.number;
+        else
+            o.sb = b.text;
+    } else if (o.tb == VT_Number) {
         o.nb = in.PopNumber();
-    else
+    } else {
         o.sb = in.PopString();
+    }
     if (!in.caseSensitive) {  // a number's text is empty: nothing to lower-case
         if (o.ta != VT_Number) o.sa = LowerCase(o.sa);
         if (o.tb != VT_Number) o.sb = LowerCase(o.sb);
@@ -236,11 +244,27 @@ constexpr bool RowsAgree() {
 
 static_assert(RowsAgree());
 
+bool Apply(KInterpreter& in, int found, const Operands& o);
+
 }  // namespace
 
 bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
     const int found = kBinaryIndex.Find(ins.operand.CStr());
-    const Operands o = TakeOperands(in);
+    const int depth = in.StackDepth();
+    if (depth < 2) return Apply(in, found, TakeOperands(in, false));
+    // B stays on the stack while the operation runs and its slot takes the result: the same
+    // stack as popping B and pushing the result, without emptying the stack in between
+    // (an empty stack gives its storage back, and the next push would take it again).
+    const bool ok = Apply(in, found, TakeOperands(in, true));
+    if (in.StackDepth() == depth) in.stack[depth - 2] = std::move(in.stack[depth - 1]);
+    in.stack.Shrink(1);
+    return ok;
+}
+
+namespace {
+
+// The operation named found (-1: none) on the operands; pushes its result, if any.
+bool Apply(KInterpreter& in, int found, const Operands& o) {
     if (found < 0) {
         // A name registered for this callback that it has no operation for: after the
         // checks every name passes, success without a result.
@@ -296,3 +320,5 @@ bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
             return PushNumber(in, kArithmetic[b.row].apply(x, y));
     }
 }
+
+}  // namespace
