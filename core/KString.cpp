@@ -113,10 +113,8 @@ KString& KString::operator=(KString&& o) noexcept {
     return *this;
 }
 
-void KString::Release() {
-    if (!block) return;
-    if (--block->refs == 0) BlockFree(block, UnitsOf(block));
-    block = nullptr;
+void KString::FreeBlock(KStringBlock* b) {
+    BlockFree(b, UnitsOf(b));
 }
 
 void KString::Assign(const KString& o) {
@@ -136,7 +134,7 @@ void KString::Assign(const char* s) {
 
 // ---- reading ----
 
-int KString::Length() const {
+int KString::CountLength() const {
     if (!block) return 0;
     if (block->length < 0) {
         const char* c = block->Chars();
@@ -145,10 +143,6 @@ int KString::Length() const {
             nul ? static_cast<int>(static_cast<const char*>(nul) - c) : block->capacity - 1;
     }
     return block->length;
-}
-
-const char* KString::CStr() const {
-    return block ? block->Chars() : kEmpty;
 }
 
 char KString::CharAt(int pos) const {

@@ -56,12 +56,18 @@ public:
         return *this;
     }
 
-    void Release();
+    // The three below run for nearly every string the language touches, so their common
+    // case is written here, where callers can inline it.
+    void Release() {
+        if (!block) return;
+        if (--block->refs == 0) FreeBlock(block);
+        block = nullptr;
+    }
     void Assign(const KString& o);
     void Assign(const char* s);
 
-    int Length() const;
-    const char* CStr() const;
+    int Length() const { return block && block->length >= 0 ? block->length : CountLength(); }
+    const char* CStr() const { return block ? block->Chars() : ""; }
     char CharAt(int pos) const;
     bool IsEmpty() const { return Length() == 0; }
 
@@ -110,6 +116,9 @@ private:
     struct AdoptTag {};
     KString(AdoptTag, KStringBlock* b) : block(b) {}
     static KStringBlock* NewBlock(int n);
+    static void FreeBlock(KStringBlock* b);
+    // Length() when the block does not know it yet: counts and remembers it.
+    int CountLength() const;
     static KString FromBytes(const char* s, int n);
     static KString FromBytes2(const char* a, int na, const char* b, int nb);
     template <typename Map>

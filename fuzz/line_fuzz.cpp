@@ -1,6 +1,8 @@
 // Fuzzes one typed line: through CompileAndRun on a long-lived interpreter (variables
-// accumulate across inputs), and through Enter on the in-memory pad. Any crash, leak,
-// sanitizer report or slow input is a failure; so is a pad that loses the user's text.
+// accumulate across inputs), and through Enter on the in-memory pad; inputs of odd length
+// are read with usual precedence, and each is explained too. Any crash, leak, sanitizer
+// report or slow input is a failure; so is a pad that loses the user's text, and an
+// explanation that changes the pad.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "fuzz/FuzzCheck.h"
 
+#include "pad/Explain.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
@@ -39,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<KInterpreter> padMachine = NewInterpreter();
 
     const std::string line(reinterpret_cast<const char*>(data), size);
+    machine->usualPrecedence = padMachine->usualPrecedence = size % 2 == 1;
     const bool ok = machine->CompileAndRun(line.c_str());
     FuzzCheck(ok == (machine->errorText.Length() == 0), "a failure leaves a message, success none");
     if (VariableBytes(*machine) > (8u << 20) || machine->variables.count > 10000)
@@ -46,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The pad: the caret at a place the first byte picks, Enter, and the text around it
     // must still be there on both sides of what was written.
+    const int variables = padMachine->variables.count;
+    ExplainLine(*padMachine, line.c_str());
+    FuzzCheck(padMachine->variables.count == variables, "explaining changes nothing");
+
     KMemoryTextBox box;
     box.SetText(line.c_str());
     const std::string typed = box.text;

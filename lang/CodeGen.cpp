@@ -69,12 +69,15 @@ bool KInterpreterBase::Compile(const char* source) {
     while (last > first && KString::IsTrimSpace(b[last - 1]))
         --last;
     if (first == last) return true;
-    const KString text(source + first, static_cast<int>(last - first));
-    ParseNode* tree = Parse(text.CStr());
+    // The pad hands over lines already trimmed: a copy is needed only to cut white space off.
+    KString trimmed;
+    if (first > 0 || source[last] != 0)
+        trimmed = KString(source + first, static_cast<int>(last - first));
+    ParseNode* tree = Parse(trimmed.IsEmpty() ? source : trimmed.CStr());
     if (!tree) return false;
     parseTree = tree;
     Emit(tree);
-    delete parseTree;
+    DeleteTree(parseTree);
     parseTree = nullptr;
     return true;
 }

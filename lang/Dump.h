@@ -1,4 +1,5 @@
-// Readable forms of what a line becomes, for tests and diagnostics.
+// Readable forms of what a line becomes: the explanation of a line shows them (pad/Explain.h),
+// and the tests compare them.
 //
 // A tree: calls as name(args, ...), groups as group(...), strings in single quotes, other
 // nodes as their text; the root's top-level nodes separated by blanks. A program: one

@@ -2,6 +2,8 @@
 // a single walk, and a work list (not recursion) carries it to every list of the tree.
 #include "lang/KParser.h"
 
+#include <cstring>
+#include <iterator>
 #include <new>
 
 #include "lang/Operators.h"
@@ -89,20 +91,23 @@ void JoinCallsList(NodeList& list) {
     Truncate(list, w);
 }
 
-// A prefix "-", "!" or "~" (first in its list, or right after another operator) takes
-// the single node after it as its operand.
-void ApplyUnaryList(NodeList& list) {
+// A prefix "-", "!" or "~" (first in its list, or right after another operator; under usual
+// precedence also right after a comma) takes the single node after it as its operand.
+// functions: the names of kPrefixOperators, row by row.
+void ApplyUnaryList(NodeList& list, const KString* functions, bool afterCommas) {
     int w = 0;
     for (int r = 0; r < list.count; ++r) {
         ParseNode* n = list[r];
-        const bool prefixPlace = w == 0 || list[w - 1]->kind == NK_Op;
-        const char* function = nullptr;
+        const bool prefixPlace =
+            w == 0 || list[w - 1]->kind == NK_Op || (afterCommas && n->afterComma);
+        const KString* function = nullptr;
         if (r + 1 < list.count && prefixPlace && n->kind == NK_Op)
-            for (const KPrefixOperator& p : kPrefixOperators)
-                if (n->text.Compare(p.op) == 0) function = p.function;
+            for (int p = 0; p < static_cast<int>(std::size(kPrefixOperators)); ++p)
+                if (n->text.Compare(kPrefixOperators[p].op) == 0) function = &functions[p];
         if (function) {
             n->kind = NK_Call;
-            n->text = function;
+            n->fromOperator = true;
+            n->text = *function;
             n->members[n->members.Add()] = list[++r];
         }
         list[w++] = n;
@@ -133,24 +138,77 @@ void JoinOperatorsList(NodeList& list) {
     Truncate(list, w);
 }
 
-// Every triple (left, op, right) becomes a call of function with left and right; the new
-// call is the left of the next triple, so the operator associates to the left.
-void ApplyBinaryList(NodeList& list, const char* op, const char* function) {
-    int w = 0;
-    for (int r = 0; r < list.count; ++r) {
+// Turns the operator node op into a call of function with left and right. Its list of two
+// is taken from spares (lists of two empty slots) when there is one.
+void BindBinary(ParseNode* op, const KString& function, ParseNode* left, ParseNode* right,
+                std::vector<NodeList>* spares) {
+    op->kind = NK_Call;
+    op->fromOperator = true;
+    op->text = function;
+    if (spares && !spares->empty() && op->members.count == 0) {
+        op->members.Swap(spares->back());
+        spares->pop_back();
+    } else {
+        op->members.Grow(2);
+    }
+    op->members[0] = left;
+    op->members[1] = right;
+}
+
+// The row of kBinaryOperators that the node is an operator of, or -1.
+int RowOf(const ParseNode* n) {
+    return n->kind == NK_Op ? BinaryRowOf(n->text.CStr()) : -1;
+}
+
+// Every triple (left, op, right) whose op is one of the level's operators becomes a call of
+// the operator's function (functions: the names of kBinaryOperators, row by row) with left
+// and right. Left to right, the new call is the left of the next triple; right to left, the
+// walk runs from the end and the new call is the right of the triple before it.
+void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* functions,
+                    std::vector<NodeList>* spares) {
+    auto binds = [&level](const ParseNode* n) {
+        const int row = RowOf(n);
+        return row >= 0 && (level.operators & (1u << row)) != 0;
+    };
+    if (!level.rightToLeft) {
+        int w = 0;
+        for (int r = 0; r < list.count; ++r) {
+            ParseNode* n = list[r];
+            if (w > 0 && r + 1 < list.count && binds(n)) {
+                BindBinary(n, functions[RowOf(n)], list[w - 1], list[r + 1], spares);
+                ++r;
+                list[w - 1] = n;
+            } else {
+                list[w++] = n;
+            }
+        }
+        Truncate(list, w);
+        return;
+    }
+    // The mirror image: written from the top down, w is the lowest slot written so far.
+    const int count = list.count;
+    int w = count;
+    for (int r = count - 1; r >= 0; --r) {
         ParseNode* n = list[r];
-        if (w > 0 && r + 1 < list.count && IsOp(n, op)) {
-            n->kind = NK_Call;
-            n->text = function;
-            n->members.Grow(2);
-            n->members[0] = list[w - 1];
-            n->members[1] = list[++r];
-            list[w - 1] = n;
+        if (w < count && r > 0 && binds(n)) {
+            BindBinary(n, functions[RowOf(n)], list[r - 1], list[w], spares);
+            --r;
+            list[w] = n;
         } else {
-            list[w++] = n;
+            list[--w] = n;
         }
     }
-    Truncate(list, w);
+    for (int k = w; k < count; ++k)
+        list[k - w] = list[k];
+    Truncate(list, count - w);
+}
+
+// The set of rows of kBinaryOperators whose operator stands in the list.
+uint32_t OperatorsIn(const NodeList& list) {
+    uint32_t present = 0;
+    for (const ParseNode* n : list)
+        if (const int row = RowOf(n); row >= 0) present |= 1u << row;
+    return present;
 }
 
 }  // namespace
@@ -172,34 +230,31 @@ void KParser::ForEachList(ParseNode* node, Rewrite rewrite) {
 
 // Most tokens are one character (blanks, operators, parentheses); those share one block per
 // character instead of each taking a new one.
-KString KParser::TokenText(const char* text) {
-    if (text[0] == 0 || text[1] != 0) return KString(text);
+void KParser::SetTokenText(KString& to, const char* text) {
+    if (text[0] == 0 || text[1] != 0) {
+        to = KString(text);
+        return;
+    }
     KString& s = singleCharTexts[static_cast<unsigned char>(text[0])];
     if (s.Length() == 0) s = KString(text);
-    return s;
-}
-
-uint32_t KParser::OperatorsPresent(ParseNode* root) {
-    uint32_t present = 0;
-    ForEachList(root, [&present](NodeList& list) {
-        for (const ParseNode* n : list) {
-            if (n->kind != NK_Op) continue;
-            const char* t = n->text.CStr();
-            for (int i = 0; i < kBinaryLevels; ++i) {
-                const char* op = kBinaryOperators[i].op;
-                if (op[0] == t[0] && op[1] == t[1]) present |= 1u << i;
-            }
-        }
-    });
-    return present;
+    to = s;
 }
 
 ParseNode::~ParseNode() {
     DeleteTrees(members, &ParseNode::members);
 }
 
+KParser::KParser() {
+    for (int i = 0; i < kBinaryLevels; ++i)
+        binaryFunctions[i] = kBinaryOperators[i].function;
+    for (size_t i = 0; i < std::size(kPrefixOperators); ++i)
+        prefixFunctions[i] = kPrefixOperators[i].function;
+}
+
 KParser::~KParser() {
     tokens.Clear();
+    for (ParseNode* n : spareNodes)
+        delete n;
 }
 
 int KParser::OnToken(int32_t kind, const char* text, int, int) {
@@ -207,7 +262,7 @@ int KParser::OnToken(int32_t kind, const char* text, int, int) {
     if (kind == TK_Whitespace && tokens.count == 0) return 0;
     KToken& t = tokens[tokens.Add()];
     t.kind = kind;
-    t.text = TokenText(text);
+    SetTokenText(t.text, text);
     return 0;
 }
 
@@ -238,21 +293,150 @@ ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
 
 ParseNode* KParser::Parse(const char* text) {
     Tokenize(text);
-    ParseNode* root = new (std::nothrow) ParseNode(NK_Group, KString());
-    if (!root) return nullptr;
-    for (const KToken& t : tokens)
-        if (ParseNode* n = MakeNode(t.kind, t.text)) root->members[root->members.Add()] = n;
-
-    GroupParens(root);
-    JoinCalls(root);
-    ApplyUnary(root);
-    JoinOperators(root);
-    // A level whose operator occurs nowhere in the tree would change nothing: skip it.
-    const uint32_t present = OperatorsPresent(root);
-    for (int i = 0; i < kBinaryLevels; ++i)
-        if (present & (1u << i))
-            ApplyBinary(root, kBinaryOperators[i].op, kBinaryOperators[i].function);
+    ParseNode* root = nullptr;
+    if (!spareNodes.empty()) {
+        root = spareNodes.back();
+        spareNodes.pop_back();
+        root->kind = NK_Group;
+    } else {
+        root = new (std::nothrow) ParseNode(NK_Group, KString());
+        if (!root) return nullptr;
+    }
+    bool afterComma = false;
+    for (const KToken& t : tokens) {
+        if (t.kind == TK_Comma) afterComma = true;
+        if (ParseNode* n = TakeNode(t.kind, t.text)) {
+            n->afterComma = afterComma;
+            afterComma = false;
+            root->members[root->members.Add()] = n;
+        }
+    }
+    RewriteAll(root);
     return root;
+}
+
+// Runs every pass on one list before going down to the lists below it, rather than each pass
+// over the whole tree in turn: one walk instead of one per pass is what keeps a short line
+// cheap, and the result is the same. A pass rewrites one list at a time and reads nothing of
+// the lists below it; a list handed to a new node (the group a call takes over, the operand of
+// a prefix operator) gets every pass afterwards all the same. The operand list of a call that
+// an operator became is not rewritten: there the later passes of the old order found nothing
+// to do (one operand, or two with no operator between them), while the earlier ones would
+// now see it for the first time (y + (1) must not become a call of y). Binary levels whose
+// operators do not stand in the list would change nothing and are skipped.
+void KParser::RewriteAll(ParseNode* root) {
+    const KOperatorLevel* levels = kOwnLevels.data();
+    int levelCount = kBinaryLevels;
+    if (usualPrecedence) {
+        levels = kUsualLevels;
+        levelCount = static_cast<int>(std::size(kUsualLevels));
+    }
+    passWork.clear();
+    passWork.push_back(root);
+    while (!passWork.empty()) {
+        NodeList& list = passWork.back()->members;
+        passWork.pop_back();
+        // Parentheses, groups and operators are what the passes work on: a list without one
+        // kind is left as it is by the passes for it. (Groups may come from the list above:
+        // its pass groups nested parentheses all at once.)
+        bool parentheses = false, groups = false, operators = false;
+        for (const ParseNode* n : list) {
+            parentheses = parentheses || n->kind == NK_Open || n->kind == NK_Close;
+            groups = groups || n->kind == NK_Group;
+            operators = operators || n->kind == NK_Op;
+        }
+        if (parentheses) GroupList(list);
+        if (parentheses || groups) JoinCallsList(list);
+        if (!operators) {
+            PushLists(list);
+            continue;
+        }
+        ApplyUnaryList(list, prefixFunctions, usualPrecedence);
+        JoinOperatorsList(list);
+        uint32_t present = OperatorsIn(list);
+        for (int i = 0; i < levelCount && present != 0; ++i) {
+            if ((present & levels[i].operators) == 0) continue;
+            ApplyLevelList(list, levels[i], binaryFunctions, &spareOperandLists);
+            present &= ~levels[i].operators;
+        }
+        PushLists(list);
+    }
+}
+
+// Adds the lists to rewrite after list: those of its members, and those of the operands of
+// the operator calls among them.
+void KParser::PushLists(const NodeList& list) {
+    operandWork.assign(list.begin(), list.end());
+    while (!operandWork.empty()) {
+        ParseNode* m = operandWork.back();
+        operandWork.pop_back();
+        if (!m || m->members.count == 0) continue;
+        if (m->fromOperator)
+            operandWork.insert(operandWork.end(), m->members.begin(), m->members.end());
+        else
+            passWork.push_back(m);
+    }
+}
+
+ParseNode* KParser::TakeNode(int32_t kind, const KString& text) {
+    if (spareNodes.empty()) return MakeNode(kind, text);
+    ParseNode* n = spareNodes.back();
+    switch (kind) {  // the kinds and texts of MakeNode
+        case TK_Ident:
+            n->kind = NK_Ident;
+            break;
+        case TK_Number:
+            n->kind = NK_Number;
+            break;
+        case TK_Op:
+            n->kind = NK_Op;
+            break;
+        case TK_OpenParen:
+            n->kind = NK_Open;
+            break;
+        case TK_CloseParen:
+            n->kind = NK_Close;
+            break;
+        case TK_QString:
+        case TK_TString:
+            n->kind = NK_String;
+            n->text = text.Mid(1, text.Length() - 2);
+            spareNodes.pop_back();
+            return n;
+        default:
+            return nullptr;
+    }
+    n->text = text;
+    spareNodes.pop_back();
+    return n;
+}
+
+void KParser::DeleteTree(ParseNode* root) {
+    // Enough for the trees of long lines; more would only hold memory.
+    constexpr size_t kSpareMax = 1024;
+    if (!root) return;
+    passWork.clear();
+    passWork.push_back(root);
+    while (!passWork.empty()) {
+        ParseNode* n = passWork.back();
+        passWork.pop_back();
+        for (ParseNode* m : n->members)
+            if (m) passWork.push_back(m);
+        if (n->members.count == 2 && spareOperandLists.size() < kSpareMax) {
+            // The storage of a list of two is kept, with empty slots, for the next binary call.
+            n->members[0] = n->members[1] = nullptr;
+            spareOperandLists.emplace_back();
+            spareOperandLists.back().Swap(n->members);
+        }
+        n->members.Clear();  // so that deleting it deletes nothing more
+        if (spareNodes.size() >= kSpareMax) {
+            delete n;
+            continue;
+        }
+        n->text = KString();
+        n->afterComma = n->fromOperator = false;
+        spareNodes.push_back(n);
+    }
 }
 
 void KParser::GroupParens(ParseNode* node) {
@@ -262,12 +446,27 @@ void KParser::JoinCalls(ParseNode* node) {
     ForEachList(node, JoinCallsList);
 }
 void KParser::ApplyUnary(ParseNode* node) {
-    ForEachList(node, ApplyUnaryList);
+    ForEachList(node,
+                [this](NodeList& list) { ApplyUnaryList(list, prefixFunctions, usualPrecedence); });
 }
 void KParser::JoinOperators(ParseNode* node) {
     ForEachList(node, JoinOperatorsList);
 }
 
 void KParser::ApplyBinary(ParseNode* node, const char* op, const char* function) {
-    ForEachList(node, [=](NodeList& list) { ApplyBinaryList(list, op, function); });
+    const KString name(function);
+    ForEachList(node, [&](NodeList& list) {
+        int w = 0;
+        for (int r = 0; r < list.count; ++r) {
+            ParseNode* n = list[r];
+            if (w > 0 && r + 1 < list.count && IsOp(n, op)) {
+                BindBinary(n, name, list[w - 1], list[r + 1], nullptr);
+                ++r;
+                list[w - 1] = n;
+            } else {
+                list[w++] = n;
+            }
+        }
+        Truncate(list, w);
+    });
 }

@@ -1,10 +1,11 @@
 // KParser: turns one line into an expression tree by a fixed series of rewriting passes.
 //
 // Tokens become a flat list of nodes under a root group; then GroupParens, JoinCalls,
-// ApplyUnary, JoinOperators and one ApplyBinary per operator level (lang/Operators.h) rewrite
-// every list of the tree. Precedence is the order of the passes. The parser never rejects input:
-// what cannot be bound stays in the tree as it is. Passes and node deletion are iterative, so any
-// depth of nesting is handled without deep recursion.
+// ApplyUnary, JoinOperators and one binary pass per operator level (lang/Operators.h) rewrite
+// every list of the tree. Precedence is the order of the passes; with usualPrecedence set
+// (KTokenizer) the binary passes follow the usual levels instead. The parser never rejects
+// input: what cannot be bound stays in the tree as it is. Passes and node deletion are
+// iterative, so any depth of nesting is handled without deep recursion.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "core/KArray.h"
 #include "core/KString.h"
 #include "lang/KTokenizer.h"
+#include "lang/Operators.h"
 
 // Kinds of parse nodes.
 enum KNodeKind : int32_t {
@@ -31,6 +33,8 @@ struct ParseNode {
     int32_t kind = 0;
     KString text;                // identifier, number, string, operator, call name, "()"
     KArray<ParseNode*> members;  // arguments of a call, contents of a group
+    bool afterComma = false;     // a comma stood right before it (read under usual precedence)
+    bool fromOperator = false;   // a call that a prefix or binary operator became
 
     ParseNode(int32_t kind, const KString& text) : kind(kind), text(text) {}
     ParseNode(const ParseNode&) = delete;
@@ -48,12 +52,16 @@ class KParser : public KTokenizer {
 public:
     KArray<KToken> tokens;  // the tokens of the last scan
 
+    KParser();
     ~KParser() override;
     int OnToken(int32_t kind, const char* text, int line, int column) override;
     bool OnBegin() override;
 
     // A new tree the caller owns; null only when the root cannot be allocated.
     ParseNode* Parse(const char* text);
+    // Deletes a tree made by Parse, as delete does; the parser keeps the nodes for its next
+    // trees, since a node taken from those costs less than a new one.
+    void DeleteTree(ParseNode* root);
     // The node for a token, or null for kinds that take no part in the language.
     static ParseNode* MakeNode(int32_t kind, const KString& text);
 
@@ -68,11 +76,19 @@ private:
     // Applies rewrite to the member list of node and then to every list below it.
     template <typename Rewrite>
     void ForEachList(ParseNode* node, Rewrite rewrite);
-    // Bit i is set when the operator of binary level i stands somewhere in the tree.
-    uint32_t OperatorsPresent(ParseNode* root);
-    // The text of a token; one-character texts share one string per character.
-    KString TokenText(const char* text);
+    // All passes, in their order, on one list, then on the lists below it.
+    void RewriteAll(ParseNode* root);
+    void PushLists(const KArray<ParseNode*>& list);
+    // Sets to the text of a token; one-character texts share one string per character.
+    void SetTokenText(KString& to, const char* text);
+    // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.
+    ParseNode* TakeNode(int32_t kind, const KString& text);
 
-    std::vector<ParseNode*> passWork;  // the lists a pass has still to rewrite
-    KString singleCharTexts[256];      // the shared one-character token texts
+    std::vector<ParseNode*> passWork;     // the lists a pass has still to rewrite
+    std::vector<ParseNode*> operandWork;  // operator calls whose operands are to be seen
+    std::vector<ParseNode*> spareNodes;   // emptied nodes of deleted trees, for reuse
+    std::vector<KArray<ParseNode*>> spareOperandLists;     // lists of two empty slots, for reuse
+    KString singleCharTexts[256];                          // the shared one-character token texts
+    KString binaryFunctions[kBinaryLevels];                // the function names of kBinaryOperators
+    KString prefixFunctions[std::size(kPrefixOperators)];  // ... and of kPrefixOperators
 };

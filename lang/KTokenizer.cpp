@@ -2,6 +2,7 @@
 #include "lang/KTokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,29 @@ constexpr std::array<int32_t, 256> MakeClassTable() {
 
 // Classes by byte, computed once at compile time.
 constexpr std::array<int32_t, 256> kClassTable = MakeClassTable();
+
+// The kind that a character of each class starts, by the class's bit number; digits, dots,
+// letters and operator characters are decided by the scanner step itself.
+constexpr int32_t kKindOfClass[17] = {
+    TK_Whitespace,    // CC_Whitespace
+    TK_Ident,         // CC_Letter (decided by the step)
+    TK_Number,        // CC_Digit (decided by the step)
+    TK_Number,        // CC_Dot (decided by the step)
+    TK_Comma,         // CC_Comma
+    TK_Semicolon,     // CC_Semicolon
+    TK_Colon,         // CC_Colon
+    TK_QString,       // CC_DoubleQuote
+    TK_TString,       // CC_SingleQuote
+    TK_OpenParen,     // CC_OpenParen
+    TK_CloseParen,    // CC_CloseParen
+    TK_OpenBrace,     // CC_OpenBrace
+    TK_CloseBrace,    // CC_CloseBrace
+    TK_OpenBracket,   // CC_OpenBracket
+    TK_CloseBracket,  // CC_CloseBracket
+    TK_Op,            // CC_Operator (decided by the step)
+    TK_Stray,         // CC_Other
+};
+static_assert(CC_Other == 1 << 16 && CC_CloseBracket == 1 << 14 && CC_Comma == 1 << 4);
 
 struct KindName {
     int32_t kind;
@@ -98,68 +122,67 @@ KTokenizer::~KTokenizer() {
 
 int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char prev,
                               unsigned char prev2, unsigned char next) {
-    int32_t cls = CharClass(cur);
-    switch (state) {
-        case TK_QString:
-            if (cur == '\\') {
-                ++backslashRun;
-            } else if (cur != '"') {
-                backslashRun = 0;
-            }
-            if (cur != '"') return TK_QString;
-            if (prev != '\\') return TK_Closed;
-            if (backslashRun % 2 == 1) {  // an odd run escapes the quote
-                backslashRun = 0;
-                return TK_QString;
-            }
-            return TK_Closed;
-        case TK_TString:
-            if (cur != '\'') return TK_TString;
-            return (prev == '\\' && prev2 != '\\') ? TK_TString : TK_Closed;
-        case TK_Comment:
-            return (cur == '/' && prev == '*') ? TK_Closed : TK_Comment;
-        case TK_EolComment:
-            return cur == '\n' ? TK_Closed : TK_EolComment;
-        default:
-            break;
+    return Step(state, cur, prev, prev2, next);
+}
+
+// NextState's rule. It runs once per character of every line: the scan calls it here rather
+// than through NextState, which is final, so that the compiler can put it in place.
+[[gnu::always_inline]] inline int32_t KTokenizer::Step(int32_t state, unsigned char cur,
+                                                       unsigned char prev, unsigned char prev2,
+                                                       unsigned char next) {
+    const int32_t cls = kClassTable[cur];  // CharClass, which is final
+    constexpr int32_t kOpenKinds = TK_QString | TK_TString | TK_Comment | TK_EolComment;
+    if (state & kOpenKinds) switch (state) {
+            case TK_QString:
+                if (cur == '\\') {
+                    ++backslashRun;
+                } else if (cur != '"') {
+                    backslashRun = 0;
+                }
+                if (cur != '"') return TK_QString;
+                if (prev != '\\') return TK_Closed;
+                if (backslashRun % 2 == 1) {  // an odd run escapes the quote
+                    backslashRun = 0;
+                    return TK_QString;
+                }
+                return TK_Closed;
+            case TK_TString:
+                if (cur != '\'') return TK_TString;
+                return (prev == '\\' && prev2 != '\\') ? TK_TString : TK_Closed;
+            case TK_Comment:
+                return (cur == '/' && prev == '*') ? TK_Closed : TK_Comment;
+            case TK_EolComment:
+                return cur == '\n' ? TK_Closed : TK_EolComment;
+            default:
+                break;
+        }
+    // Digits, letters and operator characters depend on the state or the next character;
+    // every other class gives its own kind.
+    if (cls & (CC_Digit | CC_Dot)) return state == TK_Ident ? TK_Ident : TK_Number;
+    if (cls == CC_Letter) return (state == TK_Ident || state == TK_Number) ? state : TK_Ident;
+    if (cls == CC_Operator) {
+        if (usualPrecedence && state == TK_Number && (cur == '-' || cur == '+') && next >= '0' &&
+            next <= '9' && AwaitsExponentSign())
+            return TK_Number;
+        if (cur == '/' && next == '*') return TK_Comment;
+        if (cur == '/' && next == '/') return TK_EolComment;
+        return TK_Op;
     }
-    switch (cls) {  // a class is a single bit
-        case CC_Whitespace:
-            return TK_Whitespace;
-        case CC_Operator:
-            if (cur == '/' && next == '*') return TK_Comment;
-            if (cur == '/' && next == '/') return TK_EolComment;
-            return TK_Op;
-        case CC_DoubleQuote:
-            return TK_QString;
-        case CC_SingleQuote:
-            return TK_TString;
-        case CC_OpenBrace:
-            return TK_OpenBrace;
-        case CC_CloseBrace:
-            return TK_CloseBrace;
-        case CC_OpenBracket:
-            return TK_OpenBracket;
-        case CC_CloseBracket:
-            return TK_CloseBracket;
-        case CC_OpenParen:
-            return TK_OpenParen;
-        case CC_CloseParen:
-            return TK_CloseParen;
-        case CC_Comma:
-            return TK_Comma;
-        case CC_Colon:
-            return TK_Colon;
-        case CC_Semicolon:
-            return TK_Semicolon;
-        case CC_Digit:
-        case CC_Dot:
-            return state == TK_Ident ? TK_Ident : TK_Number;
-        case CC_Letter:
-            return (state == TK_Ident || state == TK_Number) ? state : TK_Ident;
-        default:
-            return TK_Stray;
+    return kKindOfClass[std::countr_zero(static_cast<uint32_t>(cls))];
+}
+
+bool KTokenizer::AwaitsExponentSign() const {
+    if (bufferLength < 2) return false;
+    const char e = buffer[bufferLength - 1];
+    if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return false;
+    int digits = 0;
+    for (int i = 0; i < bufferLength - 1; ++i) {
+        if (buffer[i] >= '0' && buffer[i] <= '9')
+            ++digits;
+        else if (buffer[i] != '.')
+            return false;
     }
+    return digits > 0;
 }
 
 int KTokenizer::OnToken(int32_t, const char*, int, int) {
@@ -196,22 +219,21 @@ int KTokenizer::Tokenize(const char* text) {
     if (!text) text = "";
     EmptyBuffer();
 
-    // The characters scanned: two blanks, the text, its terminating NUL.
+    // The characters scanned: two blanks, the text, its terminating NUL; past it, NUL. The
+    // two blanks scan as whitespace whatever follows them, so the loop starts after them.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const size_t n = std::strlen(text);
-    auto at = [&](size_t k) -> unsigned char {
-        if (k < 2) return ' ';
-        if (k - 2 < n) return static_cast<unsigned char>(text[k - 2]);
-        return 0;
-    };
-
     int32_t state = TK_Whitespace;
+    Append(' ');
+    Append(' ');
+
     int line = 0, column = 0;            // position of the current character
     int startLine = 0, startColumn = 0;  // where the token in progress began
     unsigned char prev2 = ' ', prev = ' ';
-    for (size_t k = 0; k < n + 3; ++k) {
-        const unsigned char cur = at(k);
-        const unsigned char next = k + 1 < n + 3 ? at(k + 1) : 0;
-        const int32_t fresh = NextState(state, cur, prev, prev2, next);
+    for (size_t i = 0; i <= n; ++i) {
+        const unsigned char cur = bytes[i];  // at i == n, the terminating NUL
+        const unsigned char next = i < n ? bytes[i + 1] : 0;
+        const int32_t fresh = Step(state, cur, prev, prev2, next);
         if (fresh == state && !(fresh & kSingleCharKinds) && cur != '\n') {
             Append(cur);
         } else {
@@ -233,7 +255,7 @@ int KTokenizer::Tokenize(const char* text) {
             startColumn = column;
             Append(cur);
         }
-        if (k >= 2 && k - 2 < n) {  // only the text's own characters move the position
+        if (i < n) {  // only the text's own characters move the position
             if (cur == '\n') {
                 ++line;
                 column = 0;

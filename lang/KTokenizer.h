@@ -70,11 +70,13 @@ public:
     KTokenizer(const KTokenizer&) = delete;
     KTokenizer& operator=(const KTokenizer&) = delete;
 
-    // Virtual operations, in their fixed slot order.
-    virtual int32_t CharClass(unsigned char c);
+    // Virtual operations, in their fixed slot order. The classes and the scanner step are
+    // the same for every tokenizer of the system, so they are final: the scan calls them
+    // directly, once per character, instead of through the table.
+    virtual int32_t CharClass(unsigned char c) final;
     virtual ~KTokenizer();
     virtual int32_t NextState(int32_t state, unsigned char current, unsigned char previous,
-                              unsigned char beforePrevious, unsigned char next);
+                              unsigned char beforePrevious, unsigned char next) final;
     // Receives each token; text is valid during the call only. Non-zero stops the scan.
     virtual int OnToken(int32_t kind, const char* text, int line, int column);
     virtual bool OnBegin();
@@ -89,10 +91,22 @@ public:
     // For tests: the token buffer's capacity in bytes.
     int BufferCapacity() const { return bufferCapacity; }
 
+    // Usual precedence, off by default: the parser groups operators as C does (see
+    // lang/Operators.h), a minus or plus right after a comma is a sign, and here a number
+    // with a signed exponent (1e-3, 2.5E+4) is one number token instead of a number, an
+    // operator and a number.
+    bool usualPrecedence = false;
+
 protected:
     int backslashRun = 0;  // consecutive backslashes seen last inside a "..." string
 
 private:
+    // The scanner step that NextState gives (see the .cpp file).
+    int32_t Step(int32_t state, unsigned char current, unsigned char previous,
+                 unsigned char beforePrevious, unsigned char next);
+    // Whether the token in progress is a decimal mantissa followed by an exponent letter
+    // (e, E, d or D), so that a sign may follow it inside the number.
+    bool AwaitsExponentSign() const;
     // Adds c to the token text, keeping room for the terminator written on delivery.
     void Append(unsigned char c) {
         if (bufferLength + 1 >= bufferCapacity) GrowBuffer();

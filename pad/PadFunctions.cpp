@@ -1,4 +1,4 @@
-// The pad's host functions: int2hex, hex2int and help.
+// The pad's host functions: int2hex, hex2int and help, and their table.
 #include "pad/PadFunctions.h"
 
 #include <algorithm>
@@ -58,8 +58,28 @@ bool PadFunctions(KInterpreter& in, const KInstruction& ins) {
     return false;
 }
 
+namespace {
+
+constexpr KFunctionEntry kPadFunctions[] = {
+    {"int2hex", 1, PadFunctions, "int2hex(x)",
+     "The low 32 bits of x, truncated toward zero, as hexadecimal text in double quotes "
+     "(so the line written can be evaluated again as a string).",
+     "int2hex(255)", "\"0xff\""},
+    {"hex2int", 1, PadFunctions, "hex2int(text)",
+     "The number that hexadecimal text denotes: an optional sign and 0x, then digits up to "
+     "the first other character; 0 when there are none.",
+     "hex2int('ff')", "255"},
+    {"help", 0, PadFunctions, "help()", "A fixed text; the reference is on F1.", "help()",
+     "Blahfasel"},
+};
+
+}  // namespace
+
+std::span<const KFunctionEntry> PadFunctionTable() {
+    return kPadFunctions;
+}
+
 void RegisterPadFunctions(KInterpreter& in) {
-    in.RegisterFunction("int2hex", 1, PadFunctions);
-    in.RegisterFunction("hex2int", 1, PadFunctions);
-    in.RegisterFunction("help", 0, PadFunctions);
+    for (const KFunctionEntry& f : kPadFunctions)
+        in.RegisterFunction(f.name, f.argumentCount, f.callback);
 }

@@ -3,14 +3,15 @@
 //
 // The operands' types are read before anything is popped; A is the top of the stack (the
 // first argument, the left side), B the value below it. While the interpreter is not
-// case-sensitive, both texts are lower-cased first. The name decides the operation in a
-// fixed order, with the type checks between the groups.
+// case-sensitive, both texts are lower-cased first. The name decides the operation, found
+// through one table of names; the groups check the operands' types in a fixed order.
 #include <cmath>
 #include <cstring>
 
 #include "lang/Operators.h"
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
+#include "vm/KNameIndex.h"
 #include "vm/KNumber.h"
 
 namespace {
@@ -35,7 +36,8 @@ KString LowerCase(const KString& s) {
     return s;
 }
 
-Operands TakeOperands(KInterpreter& in) {
+// Takes A off the stack, and B too unless keepSecond (then B is read where it stands).
+Operands TakeOperands(KInterpreter& in, bool keepSecond) {
     const int n = in.StackDepth();
     Operands o;
     o.ta = Kind(n >= 1 ? in.stack[n - 1].type : 0);
@@ -44,13 +46,20 @@ Operands TakeOperands(KInterpreter& in) {
         o.na = in.PopNumber();
     else
         o.sa = in.PopString();
-    if (o.tb == VT_Number)
+    if (keepSecond) {
+        const KValue& b = in.stack[n - 2];
+        if (o.tb == VT_Number)
+            o.nb = b.number;
+        else
+            o.sb = b.text;
+    } else if (o.tb == VT_Number) {
         o.nb = in.PopNumber();
-    else
+    } else {
         o.sb = in.PopString();
-    if (!in.caseSensitive) {
-        o.sa = LowerCase(o.sa);
-        o.sb = LowerCase(o.sb);
+    }
+    if (!in.caseSensitive) {  // a number's text is empty: nothing to lower-case
+        if (o.ta != VT_Number) o.sa = LowerCase(o.sa);
+        if (o.tb != VT_Number) o.sb = LowerCase(o.sb);
     }
     return o;
 }
@@ -82,10 +91,6 @@ bool Repeated(KInterpreter& in, const KString& s, float times, KString& out) {
     return true;
 }
 
-bool Is(const KString& name, const char* s) {
-    return name.Compare(s) == 0;
-}
-
 // The arithmetic of two numbers, in double on the widened operands; shared by the operators
 // and the compound assignments.
 struct Arithmetic {
@@ -93,7 +98,7 @@ struct Arithmetic {
     double (*apply)(double a, double b);
 };
 
-const Arithmetic kArithmetic[] = {
+constexpr Arithmetic kArithmetic[] = {
     {"add", [](double a, double b) { return a + b; }},
     {"sub", [](double a, double b) { return a - b; }},
     {"mul", [](double a, double b) { return a * b; }},
@@ -149,96 +154,171 @@ bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
 
 // ---- the groups after the type checks ----
 
-bool Compare(KInterpreter& in, const KString& name, const Operands& o, bool& matched) {
-    struct Row {
-        const char* name;
-        bool (*numbers)(float, float);
-        bool (*strings)(const KString&, const KString&);
-    };
-    static const Row kRows[] = {
-        {"equal", [](float a, float b) { return a == b; },
-         [](const KString& a, const KString& b) { return a.Equals(b); }},
-        {"notequal", [](float a, float b) { return a != b; },
-         [](const KString& a, const KString& b) { return !a.Equals(b); }},
-        {"less", [](float a, float b) { return a < b; },
-         [](const KString& a, const KString& b) { return a.Less(b); }},
-        {"lessequal", [](float a, float b) { return a <= b; },
-         [](const KString& a, const KString& b) { return a.LessOrEqual(b); }},
-        {"greater", [](float a, float b) { return a > b; },
-         [](const KString& a, const KString& b) { return a.Compare(b.CStr()) > 0; }},
-        {"greaterequal", [](float a, float b) { return a >= b; },
-         [](const KString& a, const KString& b) { return a.GreaterOrEqual(b); }},
-    };
-    for (const Row& r : kRows) {
-        if (!Is(name, r.name)) continue;
-        matched = true;
-        if (o.ta == VT_Number) return PushTruth(in, r.numbers(o.na, o.nb));
-        if (o.ta == VT_String) return PushTruth(in, r.strings(o.sa, o.sb));
-        return true;  // two unset values: no result
+struct Comparison {
+    const char* name;
+    bool (*numbers)(float, float);
+    bool (*strings)(const KString&, const KString&);
+};
+
+constexpr Comparison kComparisons[] = {
+    {"equal", [](float a, float b) { return a == b; },
+     [](const KString& a, const KString& b) { return a.Equals(b); }},
+    {"notequal", [](float a, float b) { return a != b; },
+     [](const KString& a, const KString& b) { return !a.Equals(b); }},
+    {"less", [](float a, float b) { return a < b; },
+     [](const KString& a, const KString& b) { return a.Less(b); }},
+    {"lessequal", [](float a, float b) { return a <= b; },
+     [](const KString& a, const KString& b) { return a.LessOrEqual(b); }},
+    {"greater", [](float a, float b) { return a > b; },
+     [](const KString& a, const KString& b) { return a.Compare(b.CStr()) > 0; }},
+    {"greaterequal", [](float a, float b) { return a >= b; },
+     [](const KString& a, const KString& b) { return a.GreaterOrEqual(b); }},
+};
+
+bool Compare(KInterpreter& in, const Comparison& c, const Operands& o) {
+    if (o.ta == VT_Number) return PushTruth(in, c.numbers(o.na, o.nb));
+    if (o.ta == VT_String) return PushTruth(in, c.strings(o.sa, o.sb));
+    return true;  // two unset values: no result
+}
+
+enum class SearchKind { Find, Contains, StartsWith };
+
+bool Search(KInterpreter& in, SearchKind kind, const Operands& o) {
+    if (o.ta != VT_String) return false;  // no message of its own: the position alone
+    const int pos = o.sa.Find(o.sb.CStr(), 0);
+    if (kind == SearchKind::Find) return PushNumber(in, pos);
+    if (kind == SearchKind::Contains) return PushTruth(in, pos != -1);
+    return PushTruth(in, pos == 0);
+}
+
+// The names this callback serves, each with its group and its row within the group's table.
+enum class Group { Add, Assign, Mul, Compare, Search, LogOr, LogAnd, Min, Max, Arithmetic };
+
+struct BinaryName {
+    const char* name;
+    Group group;
+    int row;  // Assign: the row of kBinaryOperators; Compare, Arithmetic: their table's row;
+              // Search: the SearchKind
+};
+
+constexpr BinaryName kBinaryNames[] = {
+    {"add", Group::Add, 0},
+    {"assign", Group::Assign, BinaryRowOf("=")},
+    {"assignadd", Group::Assign, BinaryRowOf("+=")},
+    {"assignsub", Group::Assign, BinaryRowOf("-=")},
+    {"assignmul", Group::Assign, BinaryRowOf("*=")},
+    {"assigndiv", Group::Assign, BinaryRowOf("/=")},
+    {"mul", Group::Mul, 0},
+    {"equal", Group::Compare, 0},
+    {"notequal", Group::Compare, 1},
+    {"less", Group::Compare, 2},
+    {"lessequal", Group::Compare, 3},
+    {"greater", Group::Compare, 4},
+    {"greaterequal", Group::Compare, 5},
+    {"find", Group::Search, static_cast<int>(SearchKind::Find)},
+    {"contains", Group::Search, static_cast<int>(SearchKind::Contains)},
+    {"startswith", Group::Search, static_cast<int>(SearchKind::StartsWith)},
+    {"logor", Group::LogOr, 0},
+    {"logand", Group::LogAnd, 0},
+    {"min", Group::Min, 0},
+    {"max", Group::Max, 0},
+    {"sub", Group::Arithmetic, 1},
+    {"div", Group::Arithmetic, 3},
+    {"pow", Group::Arithmetic, 4},
+    {"mod", Group::Arithmetic, 5},
+};
+
+constexpr KNameIndex<64> kBinaryIndex(kBinaryNames);
+
+// The tables' rows agree with the names given to them.
+constexpr bool RowsAgree() {
+    for (const BinaryName& b : kBinaryNames) {
+        const char* other = nullptr;
+        if (b.group == Group::Compare) other = kComparisons[b.row].name;
+        if (b.group == Group::Arithmetic) other = kArithmetic[b.row].name;
+        if (b.group == Group::Assign) other = kBinaryOperators[b.row].function;
+        if (other && !SameName(other, b.name)) return false;
     }
     return true;
 }
 
-bool Search(KInterpreter& in, const KString& name, const Operands& o, bool& matched) {
-    const bool find = Is(name, "find"), contains = Is(name, "contains"),
-               starts = Is(name, "startswith");
-    if (!(find || contains || starts)) return true;
-    matched = true;
-    if (o.ta != VT_String) return false;  // no message of its own: the position alone
-    const int pos = o.sa.Find(o.sb.CStr(), 0);
-    if (find) return PushNumber(in, pos);
-    if (contains) return PushTruth(in, pos != -1);
-    return PushTruth(in, pos == 0);
-}
+static_assert(RowsAgree());
 
-bool Numeric(KInterpreter& in, const KString& name, const Operands& o) {
-    const double a = o.na, b = o.nb;
-    if (Is(name, "logor")) return PushTruth(in, o.na != 0 || o.nb != 0);
-    if (Is(name, "logand")) return PushTruth(in, o.na != 0 && o.nb != 0);
-    if (Is(name, "min")) return PushNumber(in, o.na < o.nb ? a : b);
-    if (Is(name, "max")) return PushNumber(in, o.na > o.nb ? a : b);
-    if (const Arithmetic* arithmetic = ArithmeticOf(name.CStr()))
-        return PushNumber(in, arithmetic->apply(a, b));
-    return true;  // a registered name without an operation: success, no result
-}
+bool Apply(KInterpreter& in, int found, const Operands& o);
 
 }  // namespace
 
 bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
-    const KString& name = ins.operand;
-    const Operands o = TakeOperands(in);
+    const int found = kBinaryIndex.Find(ins.operand.CStr());
+    const int depth = in.StackDepth();
+    if (depth < 2) return Apply(in, found, TakeOperands(in, false));
+    // B stays on the stack while the operation runs and its slot takes the result: the same
+    // stack as popping B and pushing the result, without emptying the stack in between
+    // (an empty stack gives its storage back, and the next push would take it again).
+    const bool ok = Apply(in, found, TakeOperands(in, true));
+    if (in.StackDepth() == depth) in.stack[depth - 2] = std::move(in.stack[depth - 1]);
+    in.stack.Shrink(1);
+    return ok;
+}
 
-    if (Is(name, "add")) {
-        if (o.ta != o.tb) return Mismatch(in);
-        if (o.ta == VT_Number) return PushNumber(in, static_cast<double>(o.na) + o.nb);
-        if (o.ta == VT_String) {
-            if (static_cast<int64_t>(o.sa.Length()) + o.sb.Length() > kMaxStringResult)
-                return Fail(in, "String too long");
-            in.PushString(KString::Concat(o.sa, o.sb));
-        }
+namespace {
+
+// The operation named found (-1: none) on the operands; pushes its result, if any.
+bool Apply(KInterpreter& in, int found, const Operands& o) {
+    if (found < 0) {
+        // A name registered for this callback that it has no operation for: after the
+        // checks every name passes, success without a result.
+        if (o.ta != o.tb || o.ta != VT_Number) return Mismatch(in);
         return true;
     }
-    if (const KBinaryOperator* row = BinaryOperatorOf(name.CStr()); row && row->targetByName)
-        return row->compound ? CompoundAssign(in, row->compound, o) : Assign(in, o);
-    if (Is(name, "mul")) {
-        if (o.ta == VT_Number && o.tb == VT_Number)
-            return PushNumber(in, static_cast<double>(o.na) * o.nb);
-        if (o.ta == VT_String && o.tb == VT_Number) {
-            KString repeated;
-            if (!Repeated(in, o.sa, o.nb, repeated)) return false;
-            in.PushString(repeated);
+    const BinaryName& b = kBinaryNames[found];
+
+    switch (b.group) {
+        case Group::Add:
+            if (o.ta != o.tb) return Mismatch(in);
+            if (o.ta == VT_Number) return PushNumber(in, static_cast<double>(o.na) + o.nb);
+            if (o.ta == VT_String) {
+                if (static_cast<int64_t>(o.sa.Length()) + o.sb.Length() > kMaxStringResult)
+                    return Fail(in, "String too long");
+                in.PushString(KString::Concat(o.sa, o.sb));
+            }
             return true;
+        case Group::Assign: {
+            const KBinaryOperator& row = kBinaryOperators[b.row];
+            return row.compound ? CompoundAssign(in, row.compound, o) : Assign(in, o);
         }
-        return Mismatch(in);
+        case Group::Mul:
+            if (o.ta == VT_Number && o.tb == VT_Number)
+                return PushNumber(in, static_cast<double>(o.na) * o.nb);
+            if (o.ta == VT_String && o.tb == VT_Number) {
+                KString repeated;
+                if (!Repeated(in, o.sa, o.nb, repeated)) return false;
+                in.PushString(repeated);
+                return true;
+            }
+            return Mismatch(in);
+        default:
+            break;
     }
 
     if (o.ta != o.tb) return Mismatch(in);
-    bool matched = false;
-    bool ok = Compare(in, name, o, matched);
-    if (matched) return ok;
-    ok = Search(in, name, o, matched);
-    if (matched) return ok;
+    if (b.group == Group::Compare) return Compare(in, kComparisons[b.row], o);
+    if (b.group == Group::Search) return Search(in, static_cast<SearchKind>(b.row), o);
 
     if (o.ta != VT_Number) return Mismatch(in);
-    return Numeric(in, name, o);
+    const double x = o.na, y = o.nb;
+    switch (b.group) {
+        case Group::LogOr:
+            return PushTruth(in, o.na != 0 || o.nb != 0);
+        case Group::LogAnd:
+            return PushTruth(in, o.na != 0 && o.nb != 0);
+        case Group::Min:
+            return PushNumber(in, o.na < o.nb ? x : y);
+        case Group::Max:
+            return PushNumber(in, o.na > o.nb ? x : y);
+        default:
+            return PushNumber(in, kArithmetic[b.row].apply(x, y));
+    }
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "vm/KNameIndex.h"
 #include "vm/KNumber.h"
 
 KInterpreter::~KInterpreter() {
@@ -132,17 +133,39 @@ KString KInterpreter::PopString() {
 }
 
 float KInterpreter::PopNumber() {
+    if (stack.count > 0 && stack.Last().type == VT_Number) {  // the common case, without a copy
+        const float n = stack.Last().number;
+        stack.Shrink(1);
+        return n;
+    }
     KValue v = PopValue();
     return v.type == VT_Number ? v.number : TextNumber(v.text.CStr());
 }
 
 // ---- the function table ----
 
+void KInterpreter::IndexFunctions() const {
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(functions.count))
+        size *= 2;
+    functionSlots.assign(size, 0);
+    for (int i = 0; i < functions.count; ++i) {
+        const char* name = functions[i].name.CStr();
+        size_t at = NameHash(name) & (size - 1);
+        for (; functionSlots[at] != 0; at = (at + 1) & (size - 1))
+            if (std::strcmp(functions[functionSlots[at] - 1].name.CStr(), name) == 0) break;
+        if (functionSlots[at] == 0) functionSlots[at] = i + 1;  // the first of a name stays
+    }
+    indexedCount = functions.count;
+}
+
 int KInterpreter::FindFunction(const char* name) const {
     if (!name) name = "";
-    for (int i = 0; i < functions.count; ++i) {
-        const char* f = functions[i].name.CStr();
-        if (f[0] == name[0] && std::strcmp(f, name) == 0) return i;
+    if (indexedCount != functions.count) IndexFunctions();
+    const size_t mask = functionSlots.size() - 1;
+    for (size_t at = NameHash(name) & mask; functionSlots[at] != 0; at = (at + 1) & mask) {
+        const int i = functionSlots[at] - 1;
+        if (std::strcmp(functions[i].name.CStr(), name) == 0) return i;
     }
     return -1;
 }

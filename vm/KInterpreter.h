@@ -5,6 +5,8 @@
 // through their callbacks; every failure is a message in errorText (see KInterpreterBase).
 #pragma once
 
+#include <vector>
+
 #include "core/KArray.h"
 #include "core/KString.h"
 #include "vm/KInterpreterBase.h"
@@ -42,9 +44,20 @@ public:
     float PopNumber();
 
     // The function table: exact, case-sensitive names; registering a name again replaces
-    // its argument count and callback in place.
+    // its argument count and callback in place. FindFunction gives the first entry of that
+    // name, found through an index of the names that is made anew whenever the table's size
+    // changed (entries are added, never renamed).
     int FindFunction(const char* name) const;
     void RegisterFunction(const char* name, int argumentCount, KFunctionCallback callback);
     // Enters the 45 built-in operators and functions.
     void RegisterBuiltins();
+
+private:
+    // Makes functionSlots an index of the first entry of every name.
+    void IndexFunctions() const;
+
+    // Open addressing by NameHash: entry number + 1, 0 for a free slot; a power of two at
+    // least twice the table's size. Rebuilt when the table's size is not indexedCount.
+    mutable std::vector<int> functionSlots;
+    mutable int indexedCount = -1;
 };

@@ -2,6 +2,7 @@
 #include "vm/KNumber.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,20 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
+// std::to_chars in the general format with precision 6 writes exactly what "%g" writes (it is
+// defined as printf's conversion in the C locale), without printf's parsing of a format
+// string and its multi-precision arithmetic: most pad lines end here, so it counts.
 KString NumberText(float n) {
-    return KString::Format("%g", static_cast<double>(n));
+    char text[32];  // "%g" of a float needs at most 13 bytes ("-1.17549e-38")
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, static_cast<double>(n),
+                                                 std::chars_format::general, 6);
+    return KString(text, static_cast<int>(r.ptr - text));
 }
 
 float TextNumber(const char* s) {
@@ -26,17 +37,28 @@ float TextNumber(const char* s) {
     while (IsCSpace(*s))
         ++s;
     const char* p = s;
+    const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    int digits = 0;
-    while (IsDigit(*p))
-        ++p, ++digits;
+    // The digits are gathered into one integer on the way, for the common case below.
+    int digits = 0, after = 0;  // after: digits after the point
+    int64_t whole = 0;
+    for (; IsDigit(*p); ++p, ++digits)
+        if (digits < 18) whole = whole * 10 + (*p - '0');
     if (*p == '.') {
-        ++p;
-        while (IsDigit(*p))
-            ++p, ++digits;
+        for (++p; IsDigit(*p); ++p, ++digits, ++after)
+            if (digits < 18) whole = whole * 10 + (*p - '0');
     }
     if (digits == 0) return 0;
     const char* mantissaEnd = p;
+    // A number as typed, without an exponent: when all its digits form an integer below
+    // 10^15 and at most 22 of them follow the point, that integer and the power of ten are
+    // exact doubles and the one division rounds correctly, so this is the very double strtod
+    // gives, without strtod.
+    if (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D' && digits <= 15 && after <= 22) {
+        double d = static_cast<double>(whole);
+        if (after > 0) d /= kPowersOfTen[after];
+        return RoundToSingle(negative ? -d : d);
+    }
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const char* q = p + 1;
         if (*q == '+' || *q == '-') ++q;

@@ -3,7 +3,9 @@
 // Every input line acts as if it were typed on the empty last line of one pad and Enter
 // pressed at its end; one interpreter serves the whole run, so variables and "#" carry
 // over from line to line and from file to file. Prints the pad's text (LF line ends), or
-// with --results only what Enter wrote under each line. Interactive at a terminal.
+// with --results only what Enter wrote under each line, or with --explain how each line is
+// read and what it gives. Interactive at a terminal. --reference prints the language
+// reference.
 #include <editline/readline.h>
 #include <unistd.h>
 
@@ -14,29 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "pad/Explain.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
+#include "pad/Reference.h"
 #include "vm/KInterpreter.h"
 
 namespace {
-
-// A stand-in for the full reference: a few lines of the README's "The language in brief".
-const char kReference[] =
-    "Numbers are single precision and are written as %g does; strings are single- or\n"
-    "double-quoted bytes ('it\\'s' keeps its backslash); // and /* */ are comments;\n"
-    "commas are optional (f(1 2) is f(1, 2)).\n"
-    "\n"
-    "Every binary operator is a precedence level of its own, tightest first:\n"
-    "    ^ * / % + - & | && || == != < > <= >= = += -= *= /= ^= %=\n"
-    "So 8/2*2 is 2 and 1-2+3 is -4. Prefix - and ! bind tightest.\n"
-    "\n"
-    "Examples:\n"
-    "    1+2          3\n"
-    "    'ab' * 3     ababab\n"
-    "    int2hex(255) \"0xff\"\n"
-    "'B' == 'b' is 1: strings given to the operators are lower-cased first.\n"
-    ".5 + 1 is 1.5: a number may begin with its decimal point.\n";
 
 const char kUsage[] =
     "Usage: lintrel-eval [OPTION]... [FILE]...\n"
@@ -47,20 +34,42 @@ const char kUsage[] =
     "With no FILE, or when FILE is -, read standard input; at a terminal the pad is\n"
     "interactive and Ctrl-D ends it.\n"
     "\n"
-    "  -r, --results  print only what Enter wrote: one line per input line, empty\n"
-    "                 when the line wrote nothing\n"
-    "      --reference  print the language in brief and exit\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "  -r, --results   print only what Enter wrote: one line per input line, empty\n"
+    "                  when the line wrote nothing\n"
+    "  -e, --explain   print how each line is read and what it gives (see below)\n"
+    "      --program   with --explain, also print the op codes of each line\n"
+    "  -u, --usual-precedence\n"
+    "                  group operators as C does (^ right to left; * / %; + -;\n"
+    "                  < > <= >=; == !=; &; |; &&; ||; assignments right to left),\n"
+    "                  read 1e-3 as one number, and a minus after a comma as a sign\n"
+    "      --reference print the language reference and exit\n"
+    "      --help      display this help and exit\n"
+    "      --version   output version information and exit\n"
+    "\n"
+    "With --explain, each input line gives a block of \"key: value\" lines, the value\n"
+    "starting in column 13, and a blank line after it:\n"
+    "  line:       the line as evaluated (trimmed)\n"
+    "  precedence: usual       (only with --usual-precedence)\n"
+    "  tree:       how it was read: operators as the functions they call,\n"
+    "              8/2*2 as div(8, mul(2, 2)); group(...) for parentheses\n"
+    "  program:    the op codes (only with --program)\n"
+    "  result:     what Enter writes; or  error: the message;  or  nothing: ...\n"
+    "  usual:      the tree under usual precedence, when it differs (lintrel: the\n"
+    "              tree without it, under --usual-precedence)\n"
+    "The lines still act on the session: variables and # carry over.\n"
     "\n"
     "Exit status: 0 when every file was read, 2 when a file could not be read or an\n"
     "option is unknown.\n";
 
+// What the output shows of each line.
+enum class Output { Pad, Results, Explain, ExplainWithProgram };
+
 class Session {
 public:
-    explicit Session(bool resultsOnly) : resultsOnly(resultsOnly), pad(box, interpreter) {
+    Session(Output output, bool usualPrecedence) : output(output), pad(box, interpreter) {
         interpreter.RegisterBuiltins();
         RegisterPadFunctions(interpreter);
+        interpreter.usualPrecedence = usualPrecedence;
     }
 
     // Types line (without its line break) and presses Enter; gives what Enter wrote
@@ -87,6 +96,15 @@ public:
             line.assign(raw, static_cast<size_t>(n));
             if (!line.empty() && line.back() == '\n') line.pop_back();
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (output == Output::Explain || output == Output::ExplainWithProgram) {
+                const KExplanation e = ExplainLine(interpreter, line.c_str());
+                const std::string text =
+                    ExplanationText(e, output == Output::ExplainWithProgram) + "\n";
+                std::fwrite(text.data(), 1, text.size(), out);
+                Enter(line, written);  // the line still acts on the session
+                continue;
+            }
+            const bool resultsOnly = output == Output::Results;
             const bool wrote = Enter(line, written);
             if (!resultsOnly) {
                 std::fwrite(line.data(), 1, line.size(), out);
@@ -107,6 +125,13 @@ public:
             std::string line(typed);
             std::free(typed);
             if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+            if (output == Output::Explain || output == Output::ExplainWithProgram) {
+                const KExplanation e = ExplainLine(interpreter, line.c_str());
+                std::fputs(ExplanationText(e, output == Output::ExplainWithProgram).c_str(),
+                           stdout);
+                Enter(line, written);
+                continue;
+            }
             if (Enter(line, written)) std::printf("%s\n", written.c_str());
             std::fflush(stdout);
         }
@@ -114,7 +139,7 @@ public:
     }
 
 private:
-    bool resultsOnly;
+    Output output;
     KMemoryTextBox box;
     KInterpreter interpreter;
     KPad pad;
@@ -123,7 +148,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool resultsOnly = false;
+    bool resultsOnly = false, explain = false, program = false, usual = false;
+    bool reference = false;
     std::vector<const char*> files;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -135,14 +161,19 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(a, "--help") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (std::strcmp(a, "--reference") == 0) {
-            std::fputs(kReference, stdout);
-            return 0;
         } else if (std::strcmp(a, "--version") == 0) {
             std::printf("lintrel-eval (Lintrel) %s\n", LINTREL_VERSION);
             return 0;
         } else if (std::strcmp(a, "--results") == 0 || std::strcmp(a, "-r") == 0) {
             resultsOnly = true;
+        } else if (std::strcmp(a, "--explain") == 0 || std::strcmp(a, "-e") == 0) {
+            explain = true;
+        } else if (std::strcmp(a, "--program") == 0) {
+            program = true;
+        } else if (std::strcmp(a, "--usual-precedence") == 0 || std::strcmp(a, "-u") == 0) {
+            usual = true;
+        } else if (std::strcmp(a, "--reference") == 0) {
+            reference = true;
         } else {
             std::fprintf(stderr, "lintrel-eval: unknown option '%s'\n", a);
             std::fprintf(stderr, "Try 'lintrel-eval --help' for more information.\n");
@@ -150,9 +181,21 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (reference) {
+        std::fputs(ReferenceText(usual).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (resultsOnly && explain) {
+        std::fprintf(stderr, "lintrel-eval: --results and --explain cannot be combined\n");
+        return 2;
+    }
+    Output output = Output::Pad;
+    if (resultsOnly) output = Output::Results;
+    if (explain) output = program ? Output::ExplainWithProgram : Output::Explain;
+
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-    Session session(resultsOnly);
+    Session session(output, usual);
     if (files.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         session.Interactive();

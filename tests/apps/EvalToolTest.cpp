@@ -105,4 +105,59 @@ TEST(EvalTool, HelpVersionAndUnknownOptions) {
     EXPECT_NE(bad.err.find("unknown option '--bogus'"), std::string::npos);
 }
 
+// --explain: a block per line, and the lines still act on the session.
+TEST(EvalTool, ExplainShowsTreeAndResult) {
+    Outcome r = Eval({"--explain"}, "8/2*2\nx = 5\nx * 2\n");
+    EXPECT_EQ(r.out,
+              "line:       8/2*2\n"
+              "tree:       div(8, mul(2, 2))\n"
+              "result:     2\n"
+              "usual:      mul(div(8, 2), 2)\n"
+              "\n"
+              "line:       x = 5\n"
+              "tree:       assign(x, 5)\n"
+              "nothing:    the line gives no result\n"
+              "\n"
+              "line:       x * 2\n"
+              "tree:       mul(x, 2)\n"
+              "result:     10\n"
+              "\n");
+    EXPECT_EQ(r.status, 0);
+    Outcome program = Eval({"--explain", "--program"}, "# + 1\n");
+    EXPECT_EQ(program.out,
+              "line:       # + 1\n"
+              "tree:       add(#, 1)\n"
+              "program:    num 1; var #; call add\n"
+              "error:      Unknown variable #.0 vars: at Op 1/3\n"
+              "\n");
+    Outcome both = Eval({"--explain", "--results"}, "1\n");
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+}
+
+TEST(EvalTool, UsualPrecedence) {
+    Outcome r = Eval({"--usual-precedence", "--results"},
+                     "8/2*2\n1-2+3\n1 < 2 && 5 < 4\n1e-3\n2^3^2\nmax(1, -2)\n");
+    EXPECT_EQ(r.out, "8\n2\n0\n0.001\n512\n1\n");
+    Outcome own = Eval({"-r"}, "8/2*2\n1-2+3\n1 < 2 && 5 < 4\n1e-3\n2^3^2\n");
+    EXPECT_EQ(own.out, "2\n-4\n1\n-2\n64\n");
+    Outcome explained = Eval({"-u", "-e"}, "1e-3\n");
+    EXPECT_EQ(explained.out,
+              "line:       1e-3\n"
+              "precedence: usual\n"
+              "tree:       1e-3\n"
+              "result:     0.001\n"
+              "lintrel:    sub(1e, 3)\n"
+              "\n");
+}
+
+TEST(EvalTool, Reference) {
+    Outcome r = Eval({"--reference"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("LINTREL LANGUAGE REFERENCE\n", 0), 0u);
+    EXPECT_NE(r.out.find("\nhex2int(text)\n"), std::string::npos);
+    Outcome usual = Eval({"--reference", "--usual-precedence"}, "");
+    EXPECT_NE(usual.out.find("    8/2*2  =>  8\n"), std::string::npos);
+}
+
 }  // namespace

@@ -11,8 +11,9 @@
 
 namespace {
 
-std::string Tree(const char* text) {
+std::string Tree(const char* text, bool usualPrecedence = false) {
     KParser parser;
+    parser.usualPrecedence = usualPrecedence;
     std::unique_ptr<ParseNode> root(parser.Parse(text));
     return DumpTree(root.get());
 }
@@ -84,6 +85,65 @@ TEST(Parser, Trees) {
     };
     for (auto c : cases)
         EXPECT_EQ(Tree(c.line), c.tree) << c.line;
+}
+
+// The same passes with the usual table of levels: C's grouping, a signed exponent in the
+// number, a sign after a comma; everything else reads as without it.
+TEST(Parser, UsualPrecedenceTrees) {
+    struct Case {
+        const char* line;
+        const char* tree;
+    } cases[] = {
+        {"8/2*2", "mul(div(8, 2), 2)"},
+        {"1-2+3", "add(sub(1, 2), 3)"},
+        {"1+2*3", "add(1, mul(2, 3))"},
+        {"7 % 3 * 2 / 4", "div(mul(mod(7, 3), 2), 4)"},
+        {"2^3^2", "pow(2, pow(3, 2))"},
+        {"2^3^2^1", "pow(2, pow(3, pow(2, 1)))"},
+        {"-2^2", "pow(neg(2), 2)"},  // a prefix operator still binds tightest
+        {"1 < 2 && 5 < 4", "logand(less(1, 2), less(5, 4))"},
+        {"a < b == c", "equal(less(a, b), c)"},
+        {"a == b != c", "notequal(equal(a, b), c)"},
+        {"a <= b > c >= d", "greaterequal(greater(lessequal(a, b), c), d)"},
+        {"a & b | c & d", "binor(binand(a, b), binand(c, d))"},
+        {"a || b && c | d", "logor(a, logand(b, binor(c, d)))"},
+        {"x = 1 + 2 * 3", "assign(x, add(1, mul(2, 3)))"},
+        {"a = b = 3", "assign(a, assign(b, 3))"},
+        {"x += y -= 2", "assignadd(x, assignsub(y, 2))"},
+        {"y = 2 * (x + 1)", "assign(y, mul(2, group(add(x, 1))))"},
+        {"1e-3", "1e-3"},
+        {"2 * 1e-3 + 1", "add(mul(2, 1e-3), 1)"},
+        {"max(1, -2)", "max(1, neg(2))"},
+        {"max(1, - 2)", "max(1, neg(2))"},
+        {"f(1 -2)", "f(sub(1, 2))"},  // without a comma the minus still subtracts
+        {"f(1, !x, ~y)", "f(1, not(x), inv(y))"},
+        {"f(a, -b - c)", "f(a, sub(neg(b), c))"},
+        {"1 +", "1 +"},
+        {"* 2", "* 2"},
+        {"1 2 + 3", "1 add(2, 3)"},
+        {"(1+2", "( add(1, 2)"},
+        {"y + (x = 5)", "add(y, group(assign(x, 5)))"},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(Tree(c.line, true), c.tree) << c.line;
+}
+
+// A parser reuses the nodes of the trees it deleted: its trees stay those of a fresh parser.
+TEST(Parser, ReusedNodesGiveTheSameTrees) {
+    const char* lines[] = {"f(1, -2) + 'a'", "y + (x = 5)", "((1)",       "--x",
+                           "8/2*2",          "-(a)",        "g()",        "1 2",
+                           "a < = b",        "s = 'x' * 3", "max(1, -2)", ""};
+    for (bool usual : {false, true}) {
+        KParser reused;
+        reused.usualPrecedence = usual;
+        for (int round = 0; round < 3; ++round) {
+            for (const char* line : lines) {
+                ParseNode* tree = reused.Parse(line);
+                EXPECT_EQ(DumpTree(tree), Tree(line, usual)) << line;
+                reused.DeleteTree(tree);
+            }
+        }
+    }
 }
 
 TEST(Parser, TokenListKeepsTheLastScan) {

@@ -120,6 +120,29 @@ TEST(Tokenizer, Scans) {
         EXPECT_EQ(r.Scan(c.text), c.tokens) << c.text;
 }
 
+// Under usual precedence a signed exponent belongs to its number; nothing else changes.
+TEST(Tokenizer, UsualPrecedenceKeepsSignedExponentsInTheNumber) {
+    struct Case {
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"1e-3", "whitespace:_ number:1e-3 EOF"},
+        {"2.5E+4*x", "whitespace:_ number:2.5E+4 op:* ident:x EOF"},
+        {".5e-1 1d-2", "whitespace:_ number:.5e-1 whitespace:_ number:1d-2 EOF"},
+        {"1e-x", "whitespace:_ number:1e op:- ident:x EOF"},       // no digit after the sign
+        {"1e-3-2", "whitespace:_ number:1e-3 op:- number:2 EOF"},  // one sign only
+        {"0x1e-3", "whitespace:_ number:0x1e op:- number:3 EOF"},  // not a decimal mantissa
+        {"1ee-3", "whitespace:_ number:1ee op:- number:3 EOF"},
+        {"e-3", "whitespace:_ ident:e op:- number:3 EOF"},
+        {"1-3", "whitespace:_ number:1 op:- number:3 EOF"},
+        {"1e -3", "whitespace:_ number:1e whitespace:_ op:- number:3 EOF"},
+    };
+    Recorder r;
+    r.usualPrecedence = true;
+    for (auto c : cases)
+        EXPECT_EQ(r.Scan(c.text), c.tokens) << c.text;
+}
+
 TEST(Tokenizer, EscapedQuotes) {
     struct Case {
         const char* text;

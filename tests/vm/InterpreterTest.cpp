@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/vm/LineResult.h"
 #include "vm/KNumber.h"
@@ -181,6 +182,65 @@ TEST(Interpreter, FunctionTable) {
     EXPECT_EQ(LineResult(in, "add()"), "'mine'");
     in.RegisterFunction("extra", 1, callback);
     EXPECT_EQ(in.FindFunction("extra"), 45);
+}
+
+// The index of names follows the table: names added later, names registered again, and a
+// table that grows past the index's first size.
+TEST(Interpreter, FunctionIndexFollowsTheTable) {
+    KInterpreter in;
+    auto one = [](KInterpreter& i, const KInstruction&) {
+        i.PushNumber(1);
+        return true;
+    };
+    EXPECT_EQ(in.FindFunction("sin"), -1);  // an empty table
+    in.RegisterBuiltins();
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i)
+        names.push_back("f" + std::to_string(i));
+    for (const std::string& n : names)
+        in.RegisterFunction(n.c_str(), 0, one);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(in.FindFunction(names[i].c_str()), 45 + i) << names[i];
+    EXPECT_EQ(in.FindFunction("f100"), -1);
+    EXPECT_EQ(in.FindFunction(""), -1);
+    EXPECT_EQ(in.FindFunction(nullptr), -1);
+    in.RegisterFunction("f7", 0, one);  // registered again: same entry
+    EXPECT_EQ(in.functions.count, 145);
+    EXPECT_EQ(LineResult(in, "f99() + f0()"), "2");
+    // An entry added to the table directly is found as well.
+    KFunction& direct = in.functions[in.functions.Add()];
+    direct.name = "direct";
+    direct.argumentCount = 0;
+    direct.callback = one;
+    EXPECT_EQ(in.FindFunction("direct"), 145);
+}
+
+// Usual precedence, on the interpreter: the rows of the surprising cases read as in C.
+TEST(Interpreter, UsualPrecedenceResults) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    in.usualPrecedence = true;
+    const Row rows[] = {
+        {"8/2*2", "8"},
+        {"1-2+3", "2"},
+        {"1 < 2 && 5 < 4", "0"},
+        {"1e-3", "0.001"},
+        {"2.5e+2", "250"},
+        {"2^3^2", "512"},
+        {"max(1, -2)", "1"},
+        {"min(4, -2 * 3)", "-6"},
+        {"-2^2", "4"},
+        {"1 + 2 * 3 == 7", "1"},
+        {"x = 2 + 3", "nothing"},
+        {"x * 2", "10"},
+        {"a = b = 3", "error: Too few arguments for assign at Op 4/5"},
+        {"3 & 1", "error: Function binand not implemented at Op 2/3"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(LineResult(in, r.line), r.result) << r.line;
+    in.usualPrecedence = false;  // the switch can be turned off again
+    EXPECT_EQ(LineResult(in, "8/2*2"), "2");
+    EXPECT_EQ(LineResult(in, "1e-3"), "-2");
 }
 
 TEST(Interpreter, NumberConstantsAreSinglePrecision) {

@@ -5,7 +5,12 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -28,6 +33,57 @@ TEST(Number, TextOfANumber) {
     };
     for (auto c : cases)
         EXPECT_STREQ(NumberText(c.n).CStr(), c.text) << c.text;
+}
+
+// The text of a number is "%g" of it widened to double, for every kind of float: a sample
+// spread over all bit patterns, and the values at the edges of the notation.
+TEST(Number, TextIsPrintfGForEveryFloat) {
+    auto same = [](float f) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", static_cast<double>(f));
+        return NumberText(f).Compare(expected) == 0;
+    };
+    for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 65521) {
+        const uint32_t b = static_cast<uint32_t>(bits);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        ASSERT_TRUE(same(f)) << bits;
+    }
+    for (float f :
+         {0.0f, -0.0f, 999999.5f, 9999995.0f, 0.0001f, 0.00001f, 1e-45f, 3.4028235e38f,
+          std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+          -std::numeric_limits<float>::infinity()})
+        EXPECT_TRUE(same(f)) << f;
+}
+
+// A number as typed is read as strtod reads its accepted prefix: the common short forms are
+// read without strtod, so they are checked against it here.
+TEST(Number, ShortNumbersReadAsStrtodReadsThem) {
+    auto same = [](const std::string& text) {
+        const float expected = RoundToSingle(std::strtod(text.c_str(), nullptr));
+        const float got = TextNumber(text.c_str());
+        return std::memcmp(&expected, &got, sizeof got) == 0;
+    };
+    uint32_t state = 1;
+    auto next = [&state]() { return state = state * 1103515245u + 12345u; };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = (next() >> 16) % 4 == 0 ? "-" : "";
+        const int whole = static_cast<int>((next() >> 16) % 12),
+                  frac = static_cast<int>((next() >> 16) % 14);
+        for (int d = 0; d < whole; ++d)
+            text += static_cast<char>('0' + (next() >> 16) % 10);
+        if (frac > 0) text += '.';
+        for (int d = 1; d < frac; ++d)
+            text += static_cast<char>('0' + (next() >> 16) % 10);
+        if (text.find_first_of("0123456789") == std::string::npos) continue;
+        ASSERT_TRUE(same(text)) << text;
+    }
+    for (const char* text :
+         {"0.1", "0.30000001192092896", "16777217", "16777216.5", "999999999999999",
+          "9999999999999999", "0.0000000000000000000001", "340282356779733661637539395458142568448",
+          "-0", "-0.0", "000000000000000000001.5",
+          ".000000000000000000000000000000000000000000001"})
+        EXPECT_TRUE(same(text)) << text;
 }
 
 TEST(Number, NumberOfAText) {

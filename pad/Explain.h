@@ -1,0 +1,37 @@
+// How the pad reads a line and what Enter would write for it, without changing anything.
+//
+// ExplainLine works on a scratch copy of the pad's interpreter (its functions, variables and
+// switches), so assignments and "#" change nothing for real. The line is read as Enter reads
+// it: its first 4096 bytes, trimmed. ExplanationText lays an explanation out as plain text,
+// one "key: value" line each, the same for lintrel-eval --explain and the pad's popup.
+#pragma once
+
+#include <string>
+
+class KInterpreter;
+
+struct KExplanation {
+    enum Outcome { Result, Message, Nothing };
+
+    std::string line;     // the line as it is evaluated (trimmed)
+    std::string tree;     // the parse tree: calls as name(args), groups as group(...)
+    std::string program;  // the op codes: "num 2; num 2; call mul; ..."
+    Outcome outcome = Nothing;
+    std::string text;  // the result or the message, as Enter writes it
+    bool usualPrecedence = false;
+    std::string otherTree;  // the tree under the other precedence; empty when the same
+};
+
+// The explanation of line for the pad whose interpreter is pad.
+KExplanation ExplainLine(const KInterpreter& pad, const char* line);
+
+// The lines, in this order (program only when asked for, "usual:"/"lintrel:" only when the
+// other precedence reads the line differently, "precedence:" only under usual precedence):
+//   line:       8/2*2
+//   precedence: usual
+//   tree:       div(8, mul(2, 2))
+//   program:    num 2; num 2; call mul; num 8; call div
+//   result:     2              (or  error: the message,  or  nothing: no result)
+//   usual:      mul(div(8, 2), 2)
+// Every line ends with a line feed; a value's own line breaks are written as \n.
+std::string ExplanationText(const KExplanation& explanation, bool withProgram);
