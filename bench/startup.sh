@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Start-up benchmark: lintrel against a bare Qt editor window (bench/bare_pad.cpp, the same
+# editor showing the same text) and, when installed, SpeedCrunch, each started RUNS times in
+# interleaved rounds after one warm-up round, on an Xvfb display of its own under openbox.
+# Every start gets a fresh temporary settings folder. Prints the median (min-max) time from
+# the start to a viewable window, the processor time used by then (all threads; steadier
+# than the time when other work shares the machine) and the resident memory then, with the
+# ratios to compare.
+#
+# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-d DISPLAY] [-b BUILD_DIR] [-p PROGRAM]
+#   -n RUNS     measured rounds (default 9)
+#   -l LINES    a pad of LINES lines: lintrel restores it from its settings file and
+#               bare_pad reads the same text from a plain file; SpeedCrunch is left out.
+#               Default 0 (an empty pad).
+#   -d DISPLAY  the X display to start (default :97); it must be free
+#   -b BUILD    the build folder (default build); the programs needed are built first
+#   -p PROGRAM  a lintrel to measure instead of BUILD/bin/lintrel, e.g. an earlier build;
+#               give it more than once to compare builds in the same rounds (they show
+#               as lintrel:1, lintrel:2, ...)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=9
+lines=0
+display=:97
+build=build
+lintrels=()
+while getopts "n:l:d:b:p:" opt; do
+    case $opt in
+        n) runs=$OPTARG ;;
+        l) lines=$OPTARG ;;
+        d) display=$OPTARG ;;
+        b) build=$OPTARG ;;
+        p) lintrels+=("$(realpath "$OPTARG")") ;;
+        *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+    esac
+done
+
+cmake --build "$build" --target lintrel-gui bare_pad map_time lintrel-eval >/dev/null
+bin=$PWD/$build/bin
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# ---- the display: Xvfb, then openbox once it has taken the screen
+export DISPLAY=$display
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR=$tmp/runtime XDG_CACHE_HOME=$tmp/cache
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "startup.sh: Xvfb did not start on $display" >&2; exit 1; }
+HOME=$tmp openbox >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+# ---- the pad's text: expressions typical of a pad, each followed by what Enter wrote
+# under it (lintrel-eval works that out), cut to LINES lines. lintrel gets it as its
+# settings file, bare_pad as plain text.
+text=$tmp/pad.txt
+settings=$tmp/Settings.cfg
+if [ "$lines" -gt 0 ]; then
+    awk -v n="$lines" 'BEGIN { srand(7);
+        for (i = 0; i < n; i++) {
+            a = 1 + int(rand() * 999); b = 1 + int(rand() * 99)
+            k = i % 6
+            if (k == 0) printf "x = %d * %d\n", a, b
+            else if (k == 1) printf "x / %d + %d\n", b, a
+            else if (k == 2) printf "sqrt(%d) + #\n", a
+            else if (k == 3) printf "p = %d * 1.19\n", a
+            else if (k == 4) printf "# - %d\n", b
+            else printf "int2hex(%d)\n", a * b } }' |
+        "$bin/lintrel-eval" >"$tmp/evaluated.txt"
+    head -n "$lines" "$tmp/evaluated.txt" >"$text"
+    awk -v n="$lines" 'BEGIN { printf "Root {\r\n\tWindow {\r\n\t\tX = '\''0'\''\r\n"
+            printf "\t\tY = '\''0'\''\r\n\t\tW = '\''400'\''\r\n\t\tH = '\''300'\''\r\n\t}\r\n"
+            printf "\tCursor {\r\n\t\tStart = '\''0'\''\r\n\t\tEnd = '\''0'\''\r\n\t}\r\n"
+            printf "\tText {\r\n\t\tLines = '\''%d'\''\r\n", n }
+        { gsub(/'\''/, "'\'''\''"); printf "\t\tLine_%d = '\''%s'\''\r\n", NR - 1, $0 }
+        END { printf "\t}\r\n}\r\n" }' "$text" >"$settings"
+fi
+
+# ---- the programs, in the order of the first round; later rounds rotate it
+declare -A command
+if [ ${#lintrels[@]} -eq 0 ]; then
+    names=(lintrel)
+    command[lintrel]=$bin/lintrel
+else
+    names=()
+    # Each copy is called lintrel, so that it reads the settings folder of that name.
+    for i in "${!lintrels[@]}"; do
+        names+=("lintrel:$((i + 1))")
+        mkdir "$tmp/lintrel.$((i + 1))"
+        cp "${lintrels[$i]}" "$tmp/lintrel.$((i + 1))/lintrel"
+        command[lintrel:$((i + 1))]=$tmp/lintrel.$((i + 1))/lintrel
+        echo "lintrel:$((i + 1)) is ${lintrels[$i]}"
+    done
+fi
+lintrel_names=("${names[@]}")
+names+=(bare_pad)
+command[bare_pad]=$bin/bare_pad
+if [ "$lines" -gt 0 ]; then command[bare_pad]+=" $text"; fi
+if [ "$lines" -eq 0 ] && command -v speedcrunch >/dev/null; then
+    names+=(speedcrunch)
+    command[speedcrunch]=$(command -v speedcrunch)
+fi
+
+# One start of program $1 with a fresh settings folder; appends "MS CPU_MS RSS_KB HWM_KB" to
+# its results.
+measure() {
+    local home
+    home=$(mktemp -d -p "$tmp" home.XXXX)
+    mkdir -p "$home/.config"
+    if [[ $1 == lintrel* ]] && [ "$lines" -gt 0 ]; then
+        mkdir -p "$home/.config/Quorvelmark/lintrel"
+        cp "$settings" "$home/.config/Quorvelmark/lintrel/Settings.cfg"
+    fi
+    # shellcheck disable=SC2046
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        "$bin/map_time" ${command[$1]} 2>>"$tmp/errors.log" >>"$tmp/$1.$2" ||
+        echo "startup.sh: $1 did not show a window" >&2
+    rm -rf "$home"
+}
+
+# Other work on the machine shows in the times (less in the processor times): noted.
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+for round in $(seq 0 "$runs"); do
+    n=${#names[@]}
+    for i in $(seq 0 $((n - 1))); do
+        name=${names[$(((i + round) % n))]}
+        if [ "$round" -eq 0 ]; then measure "$name" warm; else measure "$name" runs; fi
+    done
+done
+
+# "median min max" of column $2 of file $1, scaled by $3.
+stats() {
+    sort -n -k"$2","$2" "$1" | awk -v c="$2" -v s="$3" '{ v[NR] = $c * s }
+        END { printf "%.1f %.1f %.1f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+}
+
+echo "start to a viewable window under openbox on $display, $runs runs after a warm-up;" \
+     "$(nproc) cores, load average before: $load"
+if [ "$lines" -gt 0 ]; then
+    echo "pad: $lines lines, $(wc -c <"$text") bytes of text, settings file $(wc -c <"$settings") bytes"
+else
+    echo "pad: empty"
+fi
+printf '%-12s %-26s %-26s %s\n' program "time ms, median (min-max)" "CPU ms, median (min-max)" \
+    "resident MB, median (min-max)"
+declare -A time cpu rss
+for name in "${names[@]}"; do
+    [ -s "$tmp/$name.runs" ] || continue
+    read -r tm tlo thi <<<"$(stats "$tmp/$name.runs" 1 1)"
+    read -r cm clo chi <<<"$(stats "$tmp/$name.runs" 2 1)"
+    read -r rm rlo rhi <<<"$(stats "$tmp/$name.runs" 3 0.0009765625)"
+    time[$name]=$tm
+    cpu[$name]=$cm
+    rss[$name]=$rm
+    printf '%-12s %-26s %-26s %s\n' "$name" "$tm ($tlo-$thi)" "$cm ($clo-$chi)" "$rm ($rlo-$rhi)"
+done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+delta() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
+for l in "${lintrel_names[@]}"; do
+    [ -n "${time[$l]:-}" ] || continue
+    if [ -n "${time[bare_pad]:-}" ]; then
+        echo "$l / bare_pad time: $(ratio "${time[$l]}" "${time[bare_pad]}")," \
+             "difference $(delta "${time[$l]}" "${time[bare_pad]}") ms;" \
+             "CPU $(ratio "${cpu[$l]}" "${cpu[bare_pad]}")," \
+             "difference $(delta "${cpu[$l]}" "${cpu[bare_pad]}") ms;" \
+             "resident difference $(delta "${rss[$l]}" "${rss[bare_pad]}") MB"
+    fi
+    if [ -n "${time[speedcrunch]:-}" ]; then
+        echo "$l / speedcrunch time: $(ratio "${time[$l]}" "${time[speedcrunch]}");" \
+             "CPU $(ratio "${cpu[$l]}" "${cpu[speedcrunch]}")"
+    fi
+done
