@@ -2,6 +2,7 @@
 #include "pad/KMemoryTextBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 int KMemoryTextBox::Clamp(int pos) const {
@@ -44,9 +45,22 @@ int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
     return static_cast<int>(n);
 }
 
+void KMemoryTextBox::NoteEdit(int firstLine, int tailLines) {
+    edited.first = std::min(edited.first, firstLine);
+    edited.tail = std::min(edited.tail, tailLines);
+}
+
+KEditedLines KMemoryTextBox::TakeEditedLines() {
+    const KEditedLines taken = edited;
+    edited = {INT_MAX, INT_MAX};
+    return taken;
+}
+
 void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     if (!replacement) replacement = "";
     const int start = Clamp(selectionStart), end = Clamp(selectionEnd);
+    // The lines after the one holding the selection's end keep their text.
+    NoteEdit(LineFromChar(start), LineCount() - 1 - LineFromChar(end));
     const size_t n = std::strlen(replacement);
     text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
     selectionStart = selectionEnd = start + static_cast<int>(n);
@@ -55,6 +69,7 @@ void KMemoryTextBox::ReplaceSelection(const char* replacement) {
 void KMemoryTextBox::SetText(const char* newText) {
     text = newText ? newText : "";
     selectionStart = selectionEnd = 0;
+    NoteEdit(0, 0);
 }
 
 int KMemoryTextBox::LineCount() {

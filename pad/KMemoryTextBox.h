@@ -22,17 +22,28 @@ public:
     int LineCount() override;
     void SetSelection(int start, int end) override;
     void ScrollCaret() override {}
+    KEditedLines TakeEditedLines() override;
 
 private:
+    void NoteEdit(int firstLine, int tailLines);
+    KEditedLines edited;
     int Clamp(int pos) const;
     // Byte offset where line i starts, or npos when there is no such line.
     size_t LineStart(int i) const;
 };
 
-// A window that only remembers where it was put, for tests.
+// A window that only remembers where it was put, on the screens a test gives it.
 class KMemoryPadWindow : public KPadWindow {
 public:
     KWindowRect rect;
+    bool maximized = false;
+    std::vector<KWindowRect> screens;
+    KWindowSize smallest{1, 1};
+
     KWindowRect GetWindowRect() override { return rect; }
     void PlaceWindow(const KWindowRect& r) override { rect = r; }
+    bool IsMaximized() override { return maximized; }
+    void Maximize() override { maximized = true; }
+    std::vector<KWindowRect> Screens() override { return screens; }
+    KWindowSize SmallestUseful() override { return smallest; }
 };
