@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,7 @@ constexpr int kLineBreakBytes = 2;  // CR LF in the pad's text, one separator in
 KQtTextBox::KQtTextBox(QPlainTextEdit& editor) : editor(editor), lineStarts{0} {
     changeWatch = QObject::connect(
         &Document(), &QTextDocument::contentsChange, &editor,
-        [this](int position, int /*removed*/, int /*added*/) { OnContentsChange(position); });
+        [this](int position, int /*removed*/, int added) { OnContentsChange(position, added); });
 }
 
 KQtTextBox::~KQtTextBox() {
@@ -28,11 +29,24 @@ QTextDocument& KQtTextBox::Document() const {
     return *editor.document();
 }
 
-void KQtTextBox::OnContentsChange(int position) {
+void KQtTextBox::OnContentsChange(int position, int added) {
     // Lines before the one holding the change keep their bytes, so their starts stay right,
     // and so does the start of that line itself.
     const int line = std::max(Document().findBlock(position).blockNumber(), 0);
     if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
+    // The lines after the one where the new text ends are as they were. Qt may count the
+    // document's final separator in the change; its block then is not found, and no line
+    // counts as untouched.
+    const QTextBlock endBlock = Document().findBlock(position + added);
+    const int tail = endBlock.isValid() ? Document().blockCount() - 1 - endBlock.blockNumber() : 0;
+    edited.first = std::min(edited.first, line);
+    edited.tail = std::min(edited.tail, std::max(tail, 0));
+}
+
+KEditedLines KQtTextBox::TakeEditedLines() {
+    const KEditedLines taken = edited;
+    edited = {INT_MAX, INT_MAX};
+    return taken;
 }
 
 int KQtTextBox::LineStart(int line) {

@@ -30,6 +30,7 @@ public:
     int LineCount() override;
     void SetSelection(int start, int end) override;
     void ScrollCaret() override;
+    KEditedLines TakeEditedLines() override;
 
     // Byte offset of the editor's position pos (a QChar index into the document).
     int ByteFromPosition(int pos);
@@ -45,9 +46,10 @@ private:
     int LineStart(int line);
     // Extends the cache until it holds a line starting beyond bytes, or every line.
     void CacheThrough(int bytes);
-    void OnContentsChange(int position);
+    void OnContentsChange(int position, int added);
 
     QPlainTextEdit& editor;
     std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
+    KEditedLines edited;  // the lines changed since the last TakeEditedLines; {0, 0} at first
     QMetaObject::Connection changeWatch;
 };
