@@ -144,9 +144,7 @@ KSaveOutcome KConfig::SaveLayerNow(int layer) {
     if (IsRegistryLocation(l.location.CStr())) {
         if (!SaveSettings(*l.tree, l.location.CStr()).Ok()) outcome.error = EIO;
     } else if ((outcome.error = ClearDamagedFile(l)) == 0) {
-        std::string text;
-        AppendEntryText(*l.tree->root, 0, text);
-        outcome = WriteSettingsText(outcome.location, text);
+        outcome = WriteSettingsText(outcome.location, LayerText(layer));
     }
     if (outcome.Ok()) l.changed = l.tree->modified = false;
     return outcome;
@@ -170,11 +168,18 @@ void KConfig::SaveLayerInBackground(int layer) {
         lastLoggedError = error;
         return;
     }
-    std::string text;
-    AppendEntryText(*l.tree->root, 0, text);
+    std::string text = LayerText(layer);
     l.changed = l.tree->modified = false;
     if (!writer) writer = std::make_unique<KSettingsWriter>();
     writer->Submit(l.location.CStr(), std::move(text));
+}
+
+std::string KConfig::LayerText(int layer) {
+    std::string text;
+    text.reserve(lastTextSize[layer] + lastTextSize[layer] / 8 + 4096);
+    AppendEntryText(*layers[layer].tree->root, 0, text);
+    lastTextSize[layer] = text.size();
+    return text;
 }
 
 KSaveOutcome KConfig::WaitForBackgroundSaves() {

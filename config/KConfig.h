@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "config/KConfigTree.h"
 #include "config/SettingsWrite.h"
@@ -90,7 +91,11 @@ private:
     KSaveOutcome CollectBackgroundSaves();
     // Moves a damaged file at the layer's location aside; 0 or the errno.
     int ClearDamagedFile(KConfigLayer& l);
+    // The layer's settings text, made with room for the size it had last time: a text of
+    // megabytes grown step by step is copied over and over.
+    std::string LayerText(int layer);
     std::unique_ptr<KSettingsWriter> writer;  // made on the first background save
+    size_t lastTextSize[kLayerCount] = {};
     int lastLoggedError = 0;
     bool ValidLayer(int layer) const { return layer >= 0 && layer < layerCount; }
 };

@@ -1,4 +1,5 @@
-// KPadSaver: storing the edited lines, and writing the user's layer now or in the background.
+// KPadSaver: storing the edited lines in steps, and writing the user's layer now or in the
+// background.
 #include "pad/PadSaver.h"
 
 #include <algorithm>
@@ -10,20 +11,52 @@
 void KPadSaver::Restore() {
     storedLines = RestorePadState(textBox, window, config);
     textBox.TakeEditedLines();  // what Restore put there is what the store holds
+    dirtyFrom = storedLines >= 0 ? INT_MAX : 0;
+    dirtyTail = storedLines >= 0 ? INT_MAX : 0;
+}
+
+void KPadSaver::TakeEdits() {
+    const KEditedLines edited = textBox.TakeEditedLines();
+    dirtyFrom = std::min(dirtyFrom, edited.first);
+    dirtyTail = std::min(dirtyTail, edited.tail);
+}
+
+bool KPadSaver::StoreSome(int maxLines) {
+    TakeEdits();
+    const int count = textBox.LineCount();
+    // While the count differs from the stored one, every line after an edit has moved to
+    // another key, and the keys written now hold the lines of the moment: nothing at the end
+    // is known to be stored any more.
+    if (count != storedLines) dirtyTail = 0;
+    const int end = count - std::min(dirtyTail, count);
+    if (dirtyFrom < end) {
+        const int last = end - dirtyFrom <= maxLines ? end : dirtyFrom + std::max(maxLines, 1);
+        dirtyFrom += StorePadLines(textBox, config, dirtyFrom, last);
+        if (dirtyFrom < end) return false;
+    }
+    SavePadStateLines(textBox, window, config, 0, 0);
+    storedLines = count;
+    dirtyFrom = dirtyTail = INT_MAX;
+    return true;
 }
 
 void KPadSaver::StoreState() {
-    const KEditedLines edited = textBox.TakeEditedLines();
-    const int count = textBox.LineCount();
-    int first = 0, last = INT_MAX;
-    if (storedLines >= 0) {
-        first = edited.first;
-        // Lines after an edit keep their text, but they move to other keys when the count
-        // changed.
-        if (count == storedLines && edited.tail != INT_MAX) last = count - edited.tail;
+    while (!StoreSome(INT_MAX)) {
     }
-    SavePadStateLines(textBox, window, config, first, last);
-    storedLines = count;
+}
+
+bool KPadSaver::AutosaveStep(int maxLines) {
+    TakeEdits();
+    const int count = textBox.LineCount();
+    const bool linesLeft =
+        dirtyFrom < count - std::min(count == storedLines ? dirtyTail : 0, count);
+    if (linesLeft) {
+        StoreSome(maxLines);
+        return false;  // the layer's text is made in a step of its own
+    }
+    StoreSome(maxLines);
+    config.SaveLayerInBackground(KConfig::kUserLayer);
+    return true;
 }
 
 void KPadSaver::Autosave() {

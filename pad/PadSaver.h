@@ -5,10 +5,12 @@
 // when the pad closes.
 //
 // An autosave stores only the lines edited since the last save (KTextBox::TakeEditedLines)
-// and leaves the file to the store's background writer, so a long pad does not hold the user
-// interface; SaveNow stores the same and writes the user's layer before it returns, telling
-// what failed. Either way the whole user layer is written, whatever other part of the pad
-// set in it.
+// and leaves the file to the store's background writer. In a long pad an edit near the top
+// moves every later line to another key, so an autosave can be taken in steps
+// (AutosaveStep), each storing a bounded number of lines, and the user interface runs
+// between them; edits made meanwhile join the lines still to be stored. SaveNow stores
+// everything and writes the user's layer before it returns, telling what failed. Either way
+// the whole user layer is written, whatever other part of the pad set in it.
 #pragma once
 
 #include "config/SettingsWrite.h"
@@ -25,16 +27,29 @@ public:
 
     // Restores the pad's state (RestorePadState) and takes the box's text as saved.
     void Restore();
-    // Stores the state (the edited lines only) in the store.
+    // Stores up to maxLines of the lines still to be stored; when none is left, stores the
+    // rectangle, selection and line count instead. Returns true when the store holds the
+    // pad's whole state.
+    bool StoreSome(int maxLines);
+    // Stores the whole state (every line still to be stored) in the store.
     void StoreState();
-    // StoreState, then the user's layer goes to its file in the background.
+    // One step of an autosave: StoreSome; once that is complete, the user's layer goes to its
+    // file in the background. Returns true when the autosave is done.
+    bool AutosaveStep(int maxLines);
+    // A whole autosave in one go.
     void Autosave();
     // StoreState, then the user's layer is written now, after any background write.
     KSaveOutcome SaveNow();
 
 private:
+    void TakeEdits();
+
     KTextBox& textBox;
     KPadWindow& window;
     KConfig& config;
     int storedLines = -1;  // the line count the store holds for the box; -1: unknown
+    // Lines still to be stored: from dirtyFrom on, except the last dirtyTail lines (which
+    // are known to be stored only while the count is storedLines).
+    int dirtyFrom = 0;
+    int dirtyTail = 0;
 };

@@ -48,10 +48,9 @@ int LineKeyEnd(KConfig& config, int layer) {
     return end;
 }
 
-// The whole of line i: the box is asked with a larger buffer until the line fits, so a
-// long line is saved whole rather than cut.
-KString WholeLine(KTextBox& box, int i) {
-    std::vector<char> buffer(4096);
+// The whole of line i, read into buffer: the box is asked with a larger buffer until the line
+// fits, so a long line is saved whole rather than cut.
+KString WholeLine(KTextBox& box, int i, std::vector<char>& buffer) {
     for (;;) {
         const int max = static_cast<int>(buffer.size());
         const int n = std::clamp(box.GetLine(i, buffer.data(), max), 0, max);
@@ -120,15 +119,24 @@ void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, i
     const int count = textBox.LineCount();
     const int before = config.GetInt("Text/Lines", 0, kUserLayer);
     config.SetInt("Text/Lines", count, kUserLayer);
-    for (int i = std::max(first, 0); i < std::min(last, count); ++i)
-        config.SetString(LineKey(i), WholeLine(textBox, i), kUserLayer);
+    StorePadLines(textBox, config, first, last);
 
     // Line keys left from a longer earlier text go, up to the count stored before; a count
     // beyond the last key (a damaged file) is not walked key by key.
     int sweepEnd = kLineKeysSwept;
-    if (before > sweepEnd) sweepEnd = std::min(before, LineKeyEnd(config, kUserLayer));
+    if (before > sweepEnd && before > count)
+        sweepEnd = std::min(before, LineKeyEnd(config, kUserLayer));
     for (int i = count; i < sweepEnd; ++i)
         config.Remove(LineKey(i), kUserLayer);
+}
+
+int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last) {
+    std::vector<char> buffer(4096);
+    const int end = std::min(last, textBox.LineCount());
+    first = std::max(first, 0);
+    for (int i = first; i < end; ++i)
+        config.SetString(LineKey(i), WholeLine(textBox, i, buffer), kUserLayer);
+    return std::max(end - first, 0);
 }
 
 void StoreWindowState(KPadWindow& window, KConfig& config) {

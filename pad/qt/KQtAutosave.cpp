@@ -11,6 +11,9 @@ KQtAutosave::KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& wind
     quiet.setSingleShot(true);
     quiet.setInterval(kQuietMs);
     connect(&quiet, &QTimer::timeout, this, &KQtAutosave::Save);
+    step.setSingleShot(true);
+    step.setInterval(0);
+    connect(&step, &QTimer::timeout, this, &KQtAutosave::Step);
     connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
         if (running) quiet.start();
     });
@@ -24,6 +27,7 @@ void KQtAutosave::Start() {
 void KQtAutosave::Stop() {
     running = false;
     quiet.stop();
+    step.stop();
 }
 
 void KQtAutosave::SaveAfterEnter() {
@@ -32,7 +36,11 @@ void KQtAutosave::SaveAfterEnter() {
 
 void KQtAutosave::Save() {
     quiet.stop();
-    if (running) saver.Autosave();
+    if (running && !step.isActive()) Step();
+}
+
+void KQtAutosave::Step() {
+    if (running && !saver.AutosaveStep(kLinesPerStep)) step.start();
 }
 
 bool KQtAutosave::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,8 @@ KWindowRect KQtPadWindow::GetWindowRect() {
     const QRect normal = window.normalGeometry();
     if (!(window.windowState() & kNotNormal) || normal.isEmpty())
         return {frame.x(), frame.y(), frame.width(), frame.height()};
+    // Opened maximised: the normal frame has not been seen yet, and is the one placed.
+    if (placed) return *placed;
     // The normal client rectangle with the frame the window has now around it.
     const QPoint offset = window.geometry().topLeft() - frame.topLeft();
     const QSize extra = FrameExtra();
@@ -31,7 +33,6 @@ bool KQtPadWindow::IsMaximized() {
 }
 
 void KQtPadWindow::Maximize() {
-    placed.reset();  // the platform decides the frame now
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 

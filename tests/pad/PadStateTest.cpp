@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "config/KConfig.h"
@@ -246,10 +247,15 @@ TEST_F(PadState, SavingEditedLinesMatchesSavingEveryLine) {
         {0, 0, "x"},           {30, 30, "\r\n"},     {100, 140, ""},    {60, 61, "y"},
         {5, 5, "a\r\nb\r\nc"}, {200, 212, "joined"}, {0, 400, "short"}, {5, 5, "\r\n"},
     };
-    for (const Edit& e : edits) {
+    // Each edit once with a whole save after it, then all of them again, each one landing
+    // while a save in steps of a few lines is still under way.
+    for (int i = 0; i < 2 * static_cast<int>(std::size(edits)); ++i) {
+        const Edit& e = edits[i % std::size(edits)];
+        const bool stepwise = i >= static_cast<int>(std::size(edits));
         box.SetSelection(e.start, e.end);
         box.ReplaceSelection(e.with);
-        saver.StoreState();
+        if (stepwise && !saver.StoreSome(7)) continue;
+        if (!stepwise) saver.StoreState();
         KConfig whole;
         SavePadState(box, window, whole);
         const KConfigNode* expected = whole.layers[3].tree->FindPath("Text", false);
@@ -261,6 +267,17 @@ TEST_F(PadState, SavingEditedLinesMatchesSavingEveryLine) {
                          expected->children[i]->value.CStr())
                 << key.CStr() << " after " << e.with;
         }
+    }
+    saver.StoreState();
+    KConfig whole;
+    SavePadState(box, window, whole);
+    EXPECT_STREQ(config.GetString("Text/Lines", "", 3).CStr(),
+                 whole.GetString("Text/Lines", "", 3).CStr());
+    for (int i = 0; i < box.LineCount(); ++i) {
+        const KString key = KString::Format("Text/Line_%d", i);
+        EXPECT_STREQ(config.GetString(key, "<missing>", 3).CStr(),
+                     whole.GetString(key, "", 3).CStr())
+            << key.CStr();
     }
 }
 
