@@ -2,6 +2,7 @@
 #include "pad/PadState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,13 @@ KString LineKey(int i) {
     return KString::Format("Text/Line_%d", i);
 }
 
-// The index of a line key's name ("Line_12" gives 12), or -1 for another name.
+// The index of a line key's name ("Line_12" gives 12), or -1 for another name; only the
+// names that "Text/Line_%d" makes count ("Line_012" is not line 12's key).
 int LineIndex(const KString& name) {
     const char* s = name.CStr();
     const int prefix = static_cast<int>(sizeof kLinePrefix) - 1;
-    if (name.Length() <= prefix || KString(s, prefix).Compare(kLinePrefix) != 0) return -1;
+    if (name.Length() <= prefix || std::strncmp(s, kLinePrefix, prefix) != 0) return -1;
+    if (s[prefix] == '0' && name.Length() > prefix + 1) return -1;
     int64_t index = 0;
     for (const char* p = s + prefix; *p; ++p) {
         if (*p < '0' || *p > '9' || index > INT32_MAX / 10) return -1;
@@ -46,6 +49,26 @@ int LineKeyEnd(KConfig& config, int layer) {
         }
     }
     return end;
+}
+
+// The first node of each line key 0 to lines - 1 in the layer, by index (null where the
+// layer has none): the one a lookup of the key would find.
+std::vector<const KConfigNode*> LineNodes(KConfig& config, int layer, int lines) {
+    std::vector<const KConfigNode*> nodes(static_cast<size_t>(std::max(lines, 0)), nullptr);
+    const KConfigNode* text = config.layers[layer].tree->FindPath("Text", false);
+    for (int c = 0; text && c < text->children.count; ++c) {
+        const int index = LineIndex(text->children[c]->name);
+        if (index < 0 || index >= lines) continue;
+        if (!nodes[index]) nodes[index] = text->children[c];
+    }
+    return nodes;
+}
+
+size_t LinesBytes(const std::vector<const KConfigNode*>& nodes) {
+    size_t bytes = 0;
+    for (const KConfigNode* node : nodes)
+        if (node) bytes += static_cast<size_t>(node->value.Length());
+    return bytes;
 }
 
 // The whole of line i, read into buffer: the box is asked with a larger buffer until the line
@@ -76,18 +99,23 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     if (lines > 0) lines = std::min(lines, LineKeyEnd(config, kAnyLayer));
 
     // Joined in one growing buffer: a string appended to line by line would be copied
-    // again for every line of a long pad.
+    // again for every line of a long pad. The user's layer, which holds the lines of every
+    // pad that was ever closed, is read in one walk over its line keys; only lines it lacks
+    // are looked up through the layers.
+    const std::vector<const KConfigNode*> own = LineNodes(config, kUserLayer, lines);
     std::string text;
+    text.reserve(LinesBytes(own) + static_cast<size_t>(std::max(lines, 0)) * 2);
     for (int i = 0; i < lines; ++i) {
-        const KString line = config.GetString(LineKey(i), "", kAnyLayer);
+        const KString line = own[i] ? own[i]->value : config.GetString(LineKey(i), "", kAnyLayer);
         text.append(line.CStr(), static_cast<size_t>(line.Length()));
         if (i + 1 < lines) text += "\r\n";
     }
     textBox.SetText(text.c_str());
+    const int length = static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
+    text = std::string();  // a long pad's text is not kept twice while the window opens
 
     // The selection comes back as it was stored, so the caret is where it was; stored
     // values outside the text or in the wrong order are brought into it.
-    const int length = static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
     start = std::clamp(start, 0, length);
     end = std::clamp(end, 0, length);
     if (start > end) std::swap(start, end);

@@ -1,5 +1,7 @@
 #include "pad/qt/CLintrelDlg.h"
 
+#include <malloc.h>
+
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +50,9 @@ bool CLintrelDlg::OnInitDialog() {
     RegisterPadFunctions(interpreter);
     setWindowIcon(icon);
     saver.Restore();
+    // Reading a long pad's settings and handing its text over leaves megabytes of freed
+    // buffers in the heap; they go back to the system rather than stay resident.
+    malloc_trim(0);
     opened = true;
     autosave.Start();
     textBox.setFocus();

@@ -31,7 +31,9 @@ void KQtAutosave::Stop() {
 }
 
 void KQtAutosave::SaveAfterEnter() {
-    Save();
+    // The first step waits for the event loop, so the line Enter wrote is shown first.
+    quiet.stop();
+    if (running && !step.isActive()) step.start();
 }
 
 void KQtAutosave::Save() {

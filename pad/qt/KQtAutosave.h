@@ -24,7 +24,7 @@ public:
 
     void Start();
     void Stop();
-    // Saves now (after an Enter), unless stopped.
+    // Starts an autosave (after an Enter) once the event loop has run, unless stopped.
     void SaveAfterEnter();
 
 protected:
