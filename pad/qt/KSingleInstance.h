@@ -24,8 +24,9 @@ public:
     };
 
     // For the settings folder at settingsFolder. Gives up on reaching an open pad after
-    // waitMs milliseconds.
-    explicit KSingleInstance(const QString& settingsFolder, int waitMs = 5000);
+    // waitMs milliseconds: the pad holding the lock is alive, but answers only once its
+    // window runs, which a long pad on a slow machine can take seconds to reach.
+    explicit KSingleInstance(const QString& settingsFolder, int waitMs = 20000);
     ~KSingleInstance() override;
     KSingleInstance(const KSingleInstance&) = delete;
     KSingleInstance& operator=(const KSingleInstance&) = delete;

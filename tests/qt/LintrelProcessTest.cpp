@@ -170,6 +170,7 @@ private slots:
         QVERIFY(WaitUntilRunning(after));
         QCOMPARE(kill(static_cast<pid_t>(after.processId()), SIGTERM), 0);
         QVERIFY(after.waitForFinished(30000));
+        QCOMPARE(after.exitStatus(), QProcess::NormalExit);
         QCOMPARE(after.exitCode(), 0);
     }
 
