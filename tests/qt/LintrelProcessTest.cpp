@@ -35,7 +35,9 @@ bool Catches(qint64 pid, int sig) {
 }
 
 // Waits until the pad in process pad has put its handlers in place (it is then running).
-bool WaitUntilRunning(const QProcess& pad) {
+// Started first: before its exec the child shows the handlers of this test process.
+bool WaitUntilRunning(QProcess& pad) {
+    if (!pad.waitForStarted(30000)) return false;
     QElapsedTimer waited;
     waited.start();
     while (!Catches(pad.processId(), SIGTERM) && waited.elapsed() < 30000)
@@ -161,7 +163,8 @@ private slots:
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), 0),
+                 0);  // the first pad is still there
 
         QCOMPARE(kill(static_cast<pid_t>(first.processId()), SIGKILL), 0);
         QVERIFY(first.waitForFinished(30000));
