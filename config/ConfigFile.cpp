@@ -8,6 +8,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigText.h"
+#include "config/SettingsWrite.h"
 #include "support/KFile.h"
 #include "support/Paths.h"
 #include "support/ReplaceFile.h"
@@ -63,7 +64,9 @@ void MakeFolderOf(const char* location) {
 KStatus KConfigTree::LoadFile(const char* location) {
     damagedFile = KString();
     const KStatus status = LoadFileText(location);
-    if (!status.Ok() && Occupied(location)) damagedFile = location;
+    // A failure with a message is a file that opened but whose content could not be read;
+    // one without is a location that could not be opened, which is left as it is.
+    if (status.MessageCount() > 0 && Occupied(location)) damagedFile = location;
     return status;
 }
 
@@ -94,8 +97,7 @@ KStatus SaveSettings(KConfigTree& tree, const char* location) {
     if (!location || !*location || IsRegistryLocation(location)) return tree.Save(location);
     MakeFolderOf(location);
     if (!tree.damagedFile.IsEmpty() && tree.damagedFile.Compare(location) == 0) {
-        const KString aside = KString::Concat(tree.damagedFile, ".damaged");
-        if (std::rename(location, aside.CStr()) != 0) return CantWrite(location);
+        if (SetDamagedFileAside(location) != 0) return CantWrite(location);
         tree.damagedFile = KString();
     }
     return tree.Save(location);

@@ -7,7 +7,8 @@
 #include "config/KStatus.h"
 
 // Saves tree to location. For a file, the missing folders on its path are made first, and
-// when location is the tree's damagedFile that file is first renamed to location +
-// ".damaged"; while it cannot be, nothing is written and the save fails with "can't write to
-// file " and the location. Registry locations are saved as KConfigTree::Save does.
+// when location is the tree's damagedFile that file is first moved aside
+// (SetDamagedFileAside); while it cannot be, nothing is written and the save fails with
+// "can't write to file " and the location. Registry locations are saved as
+// KConfigTree::Save does.
 KStatus SaveSettings(KConfigTree& tree, const char* location);

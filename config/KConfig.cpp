@@ -1,8 +1,12 @@
 // KConfig: layered lookup, typed access, and writing layers back.
 #include "config/KConfig.h"
 
+#include <cerrno>
+
 #include "config/ConfigFile.h"
 #include "config/ConfigLocations.h"
+#include "config/ConfigText.h"
+#include "config/KSettingsWriter.h"
 #include "core/CLocale.h"
 #include "support/Log.h"
 
@@ -26,6 +30,11 @@ KConfig::KConfig(const KString& vendor, const KString& program) : KConfig() {
 }
 
 KConfig::~KConfig() {
+    if (writer) {
+        writer->Wait();
+        CollectBackgroundSaves();
+        writer.reset();
+    }
     for (int i = 0; i < layerCount; ++i)
         SaveLayer(i);
 }
@@ -104,13 +113,97 @@ void KConfig::Remove(const KString& path, int layer) {
 
 void KConfig::SaveLayer(int layer) {
     if (!ValidLayer(layer)) return;
+    const KSaveOutcome outcome = SaveLayerNow(layer);
+    layers[layer].changed = false;
+    layers[layer].tree->modified = false;
+    if (!outcome.Ok()) LogMessage("can't write to file %s", outcome.Describe().c_str());
+}
+
+int KConfig::ClearDamagedFile(KConfigLayer& l) {
+    KConfigTree& tree = *l.tree;
+    if (tree.damagedFile.IsEmpty() || !tree.damagedFile.Equals(l.location)) return 0;
+    const int error = SetDamagedFileAside(l.location.CStr());
+    if (error == 0) tree.damagedFile = KString();
+    return error;
+}
+
+KSaveOutcome KConfig::SaveLayerNow(int layer) {
+    if (writer) {
+        writer->Wait();
+        CollectBackgroundSaves();
+    }
+    KSaveOutcome outcome;
+    if (!ValidLayer(layer)) return outcome;
+    KConfigLayer& l = layers[layer];
+    outcome.location = l.location.CStr();
+    if (!l.changed && !l.tree->modified) return outcome;
+    if (l.location.IsEmpty()) {
+        l.changed = l.tree->modified = false;
+        return outcome;
+    }
+    if (IsRegistryLocation(l.location.CStr())) {
+        if (!SaveSettings(*l.tree, l.location.CStr()).Ok()) outcome.error = EIO;
+    } else if ((outcome.error = ClearDamagedFile(l)) == 0) {
+        outcome = WriteSettingsText(outcome.location, LayerText(layer));
+    }
+    if (outcome.Ok()) l.changed = l.tree->modified = false;
+    return outcome;
+}
+
+void KConfig::SaveLayerInBackground(int layer) {
+    if (!ValidLayer(layer)) return;
+    if (writer) CollectBackgroundSaves();
     KConfigLayer& l = layers[layer];
     if (!l.changed && !l.tree->modified) return;
-    l.changed = false;
-    l.tree->modified = false;
-    if (l.location.IsEmpty()) return;
-    const KStatus saved = SaveSettings(*l.tree, l.location.CStr());
-    if (saved.MessageCount() > 0) LogMessage("%s", saved.Message(0).CStr());
+    if (l.location.IsEmpty() || IsRegistryLocation(l.location.CStr())) {
+        SaveLayer(layer);
+        return;
+    }
+    if (const int error = ClearDamagedFile(l); error != 0) {
+        KSaveOutcome outcome;
+        outcome.error = error;
+        outcome.location = l.location.CStr();
+        if (error != lastLoggedError)
+            LogMessage("can't write to file %s", outcome.Describe().c_str());
+        lastLoggedError = error;
+        return;
+    }
+    std::string text = LayerText(layer);
+    l.changed = l.tree->modified = false;
+    if (!writer) writer = std::make_unique<KSettingsWriter>();
+    writer->Submit(l.location.CStr(), std::move(text));
+}
+
+std::string KConfig::LayerText(int layer) {
+    std::string text;
+    text.reserve(lastTextSize[layer] + lastTextSize[layer] / 8 + 4096);
+    AppendEntryText(*layers[layer].tree->root, 0, text);
+    lastTextSize[layer] = text.size();
+    return text;
+}
+
+KSaveOutcome KConfig::WaitForBackgroundSaves() {
+    if (!writer) return KSaveOutcome();
+    writer->Wait();
+    return CollectBackgroundSaves();
+}
+
+KSaveOutcome KConfig::CollectBackgroundSaves() {
+    KSaveOutcome lastFailure;
+    for (KSaveOutcome& outcome : writer->TakeOutcomes()) {
+        if (outcome.Ok()) {
+            lastLoggedError = 0;
+            continue;
+        }
+        for (KConfigLayer& l : layers)
+            if (l.location.Compare(outcome.location.c_str()) == 0) l.changed = true;
+        // A folder that stays unwritable is told once, not at every save.
+        if (outcome.error != lastLoggedError)
+            LogMessage("can't write to file %s", outcome.Describe().c_str());
+        lastLoggedError = outcome.error;
+        lastFailure = std::move(outcome);
+    }
+    return lastFailure;
 }
 
 void KConfig::DiscardChanges() {

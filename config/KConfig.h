@@ -8,9 +8,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "config/KConfigTree.h"
+#include "config/SettingsWrite.h"
 #include "core/KString.h"
+
+class KSettingsWriter;
 
 struct KConfigLayer {
     bool changed = false;  // a value was created or changed through KConfig
@@ -37,7 +41,8 @@ public:
     KConfig(const KString& vendor, const KString& program);
     KConfig(const KConfig&) = delete;
     KConfig& operator=(const KConfig&) = delete;
-    // Writes back every changed layer (SaveLayer 0 to 3), then frees everything.
+    // Finishes the background writes, then writes back every changed layer (SaveLayer 0 to
+    // 3) and frees everything.
     ~KConfig();
 
     // The node at path: layer -1 searches layers 3, 2, 1, 0 and creates in layer 3, layer
@@ -60,15 +65,38 @@ public:
     // it) with its subtree; the tree's `modified` records it. A missing key: nothing.
     void Remove(const KString& path, int layer);
 
-    // Writes the layer back to its location when it or its tree changed (SaveSettings, which
-    // makes the folder and keeps a file that could not be read aside), and clears both flags,
-    // also when the save failed: the file keeps its old content, and LogMessage tells why.
+    // Writes the layer back to its location when it or its tree changed (SaveLayerNow), and
+    // clears both flags, also when the save failed: the file keeps its old content, and
+    // LogMessage tells why.
     void SaveLayer(int layer);
+    // Writes the layer to its file now, on this thread, once every background write has
+    // finished; a layer that has not changed is not written. A damaged file at the location
+    // (KConfigTree::damagedFile) is first moved aside (SetDamagedFileAside). The flags are
+    // cleared when the file holds the layer; on failure they stay set, so a later save
+    // tries again, and the outcome tells what failed and the errno.
+    KSaveOutcome SaveLayerNow(int layer);
+    // The same, but only the text is made here: the file is written on a thread of its own
+    // (KSettingsWriter). A failure of it is found by a later save or WaitForBackgroundSaves,
+    // which mark the layer changed again and log the failure.
+    void SaveLayerInBackground(int layer);
+    // Blocks until the background writes have finished; returns the last failure among them
+    // (Ok when none failed).
+    KSaveOutcome WaitForBackgroundSaves();
     // Clears every changed and modified flag, so that destruction writes nothing.
     void DiscardChanges();
 
 private:
     void LoadLayers();
+    // Takes the finished background writes' outcomes; a failed layer is marked changed.
+    KSaveOutcome CollectBackgroundSaves();
+    // Moves a damaged file at the layer's location aside; 0 or the errno.
+    int ClearDamagedFile(KConfigLayer& l);
+    // The layer's settings text, made with room for the size it had last time: a text of
+    // megabytes grown step by step is copied over and over.
+    std::string LayerText(int layer);
+    std::unique_ptr<KSettingsWriter> writer;  // made on the first background save
+    size_t lastTextSize[kLayerCount] = {};
+    int lastLoggedError = 0;
     bool ValidLayer(int layer) const { return layer >= 0 && layer < layerCount; }
 };
 

@@ -16,8 +16,8 @@ public:
     std::unique_ptr<KConfigNode> root;
     bool modified = false;  // a node was added or removed: the tree must be written back
     KString fileName;       // the file last loaded from; empty until then
-    // The file whose load failed although something is at its location (damaged, unreadable,
-    // not a file); empty when none. SaveSettings (ConfigFile.h) never writes over it.
+    // The file that opened but whose content could not be read (damaged, too large); empty
+    // when none. Saves move it aside before writing (SetDamagedFileAside).
     KString damagedFile;
 
     // A lone root named "Root" with an empty value, owned by this tree.
@@ -40,8 +40,8 @@ public:
     // unreadable, not a regular file) fails without a message and leaves the tree as it
     // was. A file too large to hold fails with "can't load from file" and changes nothing.
     // A damaged file fails with "unexpected end of file" and leaves what could be read.
-    // The root ends up named: a root without a name is named "Root". A file load that fails
-    // while something is at the location records the location in `damagedFile`.
+    // The root ends up named: a root without a name is named "Root". A file whose content
+    // could not be read records the location in `damagedFile`.
     KStatus Load(const char* location);
 
     // Writes the whole tree to location (null: `fileName`). The xml flag fails with "XML

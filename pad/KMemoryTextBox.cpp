@@ -2,6 +2,7 @@
 #include "pad/KMemoryTextBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 int KMemoryTextBox::Clamp(int pos) const {
@@ -51,10 +52,23 @@ std::string KMemoryTextBox::LineText(int i) const {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+void KMemoryTextBox::NoteEdit(int firstLine, int tailLines) {
+    edited.first = std::min(edited.first, firstLine);
+    edited.tail = std::min(edited.tail, tailLines);
+}
+
+KEditedLines KMemoryTextBox::TakeEditedLines() {
+    const KEditedLines taken = edited;
+    edited = {INT_MAX, INT_MAX};
+    return taken;
+}
+
 void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     if (!replacement) replacement = "";
     const int start = Clamp(selectionStart), end = Clamp(selectionEnd);
     const int first = LineFromChar(start), last = LineFromChar(end);
+    // The lines after the one holding the selection's end keep their text.
+    NoteEdit(first, LineCount() - 1 - last);
     const size_t n = std::strlen(replacement);
     text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
     selectionStart = selectionEnd = start + static_cast<int>(n);
@@ -110,6 +124,7 @@ void KMemoryTextBox::SetText(const char* newText) {
     text = newText ? newText : "";
     selectionStart = selectionEnd = 0;
     marks.clear();
+    NoteEdit(0, 0);
 }
 
 int KMemoryTextBox::LineCount() {

@@ -26,8 +26,11 @@ public:
     void ScrollCaret() override {}
     KLineKind GetLineKind(int i) override;
     void SetLineKind(int i, KLineKind kind) override;
+    KEditedLines TakeEditedLines() override;
 
 private:
+    void NoteEdit(int firstLine, int tailLines);
+    KEditedLines edited;
     // A line's mark, with the text the line had when it was marked.
     struct KLineMark {
         KLineKind kind = KLineKind::Input;
@@ -45,10 +48,18 @@ private:
     std::vector<KLineMark> marks;  // by line; lines past its end have none
 };
 
-// A window that only remembers where it was put, for tests.
+// A window that only remembers where it was put, on the screens a test gives it.
 class KMemoryPadWindow : public KPadWindow {
 public:
     KWindowRect rect;
+    bool maximized = false;
+    std::vector<KWindowRect> screens;
+    KWindowSize smallest{1, 1};
+
     KWindowRect GetWindowRect() override { return rect; }
     void PlaceWindow(const KWindowRect& r) override { rect = r; }
+    bool IsMaximized() override { return maximized; }
+    void Maximize() override { maximized = true; }
+    std::vector<KWindowRect> Screens() override { return screens; }
+    KWindowSize SmallestUseful() override { return smallest; }
 };

@@ -1,17 +1,36 @@
 // KPadWindow: the window around the pad's text box, as far as the pad's state needs it: its
-// frame rectangle, read and placed. The Qt window and the tests' in-memory window implement it.
+// frame rectangle, read and placed; whether it is maximised; and the screens it may show on.
+// The Qt window and the tests' in-memory window implement it.
 #pragma once
+
+#include <vector>
 
 // The pad window's frame rectangle in screen pixels.
 struct KWindowRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A width and height in pixels.
+struct KWindowSize {
+    int w = 0, h = 0;
+};
+
 // The window around the text box, as far as the pad state needs it.
 class KPadWindow {
 public:
     virtual ~KPadWindow() = default;
+    // The frame rectangle of the window's normal (not maximised, not minimised) state.
     virtual KWindowRect GetWindowRect() = 0;
     // Moves and sizes the window, leaving its stacking order.
     virtual void PlaceWindow(const KWindowRect& r) = 0;
+
+    // Whether the window is maximised or full screen.
+    virtual bool IsMaximized() { return false; }
+    // Maximises the window; its normal rectangle stays the one placed before.
+    virtual void Maximize() {}
+    // The usable area of every screen; none when the platform cannot tell, and then every
+    // rectangle counts as visible.
+    virtual std::vector<KWindowRect> Screens() { return {}; }
+    // The smallest frame that still shows a line of text.
+    virtual KWindowSize SmallestUseful() { return {1, 1}; }
 };

@@ -7,6 +7,16 @@
 // pad's marks: which lines Enter wrote as a result or an error message.
 #pragma once
 
+#include <climits>
+
+// The lines that edits may have changed: every line from `first` on, except the last `tail`
+// lines, which hold the text they held (though they may have moved to other indexes).
+// {INT_MAX, INT_MAX} means no edit; {0, 0} means any line.
+struct KEditedLines {
+    int first = 0;
+    int tail = 0;
+};
+
 // What a line holds as far as the pad knows: typed input, or what Enter wrote under a line.
 enum class KLineKind { Input, Result, Error };
 
@@ -38,4 +48,9 @@ public:
     // Selects from start to end, caret at end; a start of -1 means no selection.
     virtual void SetSelection(int start, int end) = 0;
     virtual void ScrollCaret() = 0;
+
+    // The lines that edits (and SetText) may have changed since the last call, so that a save
+    // need not read every line of a long pad; starts a new count. A box that does not keep
+    // track answers "any line".
+    virtual KEditedLines TakeEditedLines() { return {}; }
 };

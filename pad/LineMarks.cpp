@@ -2,6 +2,7 @@
 #include "pad/LineMarks.h"
 
 #include <climits>
+#include <iterator>
 
 #include "config/KConfig.h"
 #include "core/KString.h"
@@ -54,16 +55,25 @@ std::vector<int> ParseLineList(const char* text) {
 }
 
 void SaveLineMarks(KTextBox& textBox, KConfig& config) {
+    // One walk over the lines gathers both lists: a long pad is asked for each mark once.
+    std::vector<int> lines[std::size(kMarkKeys)];
     const int count = textBox.LineCount();
-    for (const KMarkKey& key : kMarkKeys) {
-        std::vector<int> lines;
-        for (int i = 0; i < count; ++i)
-            if (textBox.GetLineKind(i) == key.kind) lines.push_back(i);
-        if (lines.empty()) {
-            config.Remove(key.path, KConfig::kAnyLayer);
-        } else {
-            config.SetString(key.path, KString(FormatLineList(lines).c_str()), KConfig::kAnyLayer);
+    for (int i = 0; i < count; ++i) {
+        const KLineKind kind = textBox.GetLineKind(i);
+        for (size_t k = 0; k < std::size(kMarkKeys); ++k)
+            if (kMarkKeys[k].kind == kind) lines[k].push_back(i);
+    }
+    for (size_t k = 0; k < std::size(kMarkKeys); ++k) {
+        const KString path(kMarkKeys[k].path);
+        if (!lines[k].empty()) {
+            config.SetString(path, KString(FormatLineList(lines[k]).c_str()), KConfig::kUserLayer);
+            continue;
         }
+        // Written to and removed from the user's layer only; an empty list stands over one
+        // that a machine-wide layer may hold.
+        config.Remove(path, KConfig::kUserLayer);
+        if (config.Lookup(path, KConfig::kAnyLayer, false))
+            config.SetString(path, KString(), KConfig::kUserLayer);
     }
 }
 

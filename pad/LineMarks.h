@@ -1,7 +1,8 @@
 // The pad's marks of result and error lines in the settings store, beside its text.
 //
-// Keys "Text/ResultLines" and "Text/ErrorLines" (layer -1): the indexes from 0 of the lines
-// so marked, ascending, separated by blanks ("1 3 7"); a key without marks is removed. Read
+// Keys "Text/ResultLines" and "Text/ErrorLines": the indexes from 0 of the lines so marked,
+// ascending, separated by blanks ("1 3 7"); a key without marks is removed. Read through every
+// layer, written to and removed from the user's layer only. Read
 // back, an index that is no number or names no line is skipped, so a missing or damaged key
 // shows the lines as input and never touches the text.
 #pragma once

@@ -2,28 +2,79 @@
 #include "pad/PadState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/KConfig.h"
 #include "core/KString.h"
 #include "pad/LineMarks.h"
+#include "pad/WindowPlacement.h"
 
 namespace {
 
 constexpr int kAnyLayer = KConfig::kAnyLayer;
+constexpr int kUserLayer = KConfig::kUserLayer;
 constexpr int kLineKeysSwept = 1000;  // line keys 0 to 999 are tidied on every save
-// A damaged "Text/Lines" must not make the pad build an endless text.
-constexpr int kMaxRestoredLines = 1 << 20;
+constexpr char kLinePrefix[] = "Line_";
 
 KString LineKey(int i) {
     return KString::Format("Text/Line_%d", i);
 }
 
-// The whole of line i: the box is asked with a larger buffer until the line fits, so a
-// long line is saved whole rather than cut.
-KString WholeLine(KTextBox& box, int i) {
-    std::vector<char> buffer(4096);
+// The index of a line key's name ("Line_12" gives 12), or -1 for another name; only the
+// names that "Text/Line_%d" makes count ("Line_012" is not line 12's key).
+int LineIndex(const KString& name) {
+    const char* s = name.CStr();
+    const int prefix = static_cast<int>(sizeof kLinePrefix) - 1;
+    if (name.Length() <= prefix || std::strncmp(s, kLinePrefix, prefix) != 0) return -1;
+    if (s[prefix] == '0' && name.Length() > prefix + 1) return -1;
+    int64_t index = 0;
+    for (const char* p = s + prefix; *p; ++p) {
+        if (*p < '0' || *p > '9' || index > INT32_MAX / 10) return -1;
+        index = index * 10 + (*p - '0');
+    }
+    return index <= INT32_MAX ? static_cast<int>(index) : -1;
+}
+
+// One more than the highest line key in the given layer (-1: any layer), 0 when none.
+int LineKeyEnd(KConfig& config, int layer) {
+    int end = 0;
+    for (int i = 0; i < config.layerCount; ++i) {
+        if (layer != kAnyLayer && i != layer) continue;
+        const KConfigNode* text = config.layers[i].tree->FindPath("Text", false);
+        if (!text) continue;
+        for (int c = 0; c < text->children.count; ++c) {
+            const int index = LineIndex(text->children[c]->name);
+            if (index >= end) end = index == INT32_MAX ? index : index + 1;
+        }
+    }
+    return end;
+}
+
+// The first node of each line key 0 to lines - 1 in the layer, by index (null where the
+// layer has none): the one a lookup of the key would find.
+std::vector<const KConfigNode*> LineNodes(KConfig& config, int layer, int lines) {
+    std::vector<const KConfigNode*> nodes(static_cast<size_t>(std::max(lines, 0)), nullptr);
+    const KConfigNode* text = config.layers[layer].tree->FindPath("Text", false);
+    for (int c = 0; text && c < text->children.count; ++c) {
+        const int index = LineIndex(text->children[c]->name);
+        if (index < 0 || index >= lines) continue;
+        if (!nodes[index]) nodes[index] = text->children[c];
+    }
+    return nodes;
+}
+
+size_t LinesBytes(const std::vector<const KConfigNode*>& nodes) {
+    size_t bytes = 0;
+    for (const KConfigNode* node : nodes)
+        if (node) bytes += static_cast<size_t>(node->value.Length());
+    return bytes;
+}
+
+// The whole of line i, read into buffer: the box is asked with a larger buffer until the line
+// fits, so a long line is saved whole rather than cut.
+KString WholeLine(KTextBox& box, int i, std::vector<char>& buffer) {
     for (;;) {
         const int max = static_cast<int>(buffer.size());
         const int n = std::clamp(box.GetLine(i, buffer.data(), max), 0, max);
@@ -34,29 +85,42 @@ KString WholeLine(KTextBox& box, int i) {
 
 }  // namespace
 
-void RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
+int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     KWindowRect r;
-    r.x = config.GetIntOrCreate("Window/X", 0, kAnyLayer);
-    r.y = config.GetIntOrCreate("Window/Y", 0, kAnyLayer);
-    r.w = config.GetIntOrCreate("Window/W", 400, kAnyLayer);
-    r.h = config.GetIntOrCreate("Window/H", 300, kAnyLayer);
+    r.x = config.GetIntOrCreate("Window/X", kDefaultWindowRect.x, kAnyLayer);
+    r.y = config.GetIntOrCreate("Window/Y", kDefaultWindowRect.y, kAnyLayer);
+    r.w = config.GetIntOrCreate("Window/W", kDefaultWindowRect.w, kAnyLayer);
+    r.h = config.GetIntOrCreate("Window/H", kDefaultWindowRect.h, kAnyLayer);
+    const bool maximized = config.GetInt("Window/Maximized", 0, kAnyLayer) != 0;
 
-    // The selection comes back exactly as it was stored, so the caret is where it was.
-    const int start = config.GetInt("Cursor/Start", 0, kAnyLayer);
-    const int end = config.GetInt("Cursor/End", 0, kAnyLayer);
-    const int lines = std::min(config.GetInt("Text/Lines", 0, kAnyLayer), kMaxRestoredLines);
+    int start = config.GetInt("Cursor/Start", 0, kAnyLayer);
+    int end = config.GetInt("Cursor/End", 0, kAnyLayer);
+    int lines = config.GetInt("Text/Lines", 0, kAnyLayer);
+    // A damaged count must not make the pad build lines that were never stored.
+    if (lines > 0) lines = std::min(lines, LineKeyEnd(config, kAnyLayer));
 
     // Joined in one growing buffer: a string appended to line by line would be copied
-    // again for every line of a long pad.
+    // again for every line of a long pad. The user's layer, which holds the lines of every
+    // pad that was ever closed, is read in one walk over its line keys; only lines it lacks
+    // are looked up through the layers.
+    const std::vector<const KConfigNode*> own = LineNodes(config, kUserLayer, lines);
     std::string text;
+    text.reserve(LinesBytes(own) + static_cast<size_t>(std::max(lines, 0)) * 2);
     for (int i = 0; i < lines; ++i) {
-        const KString line = config.GetString(LineKey(i), "", kAnyLayer);
+        const KString line = own[i] ? own[i]->value : config.GetString(LineKey(i), "", kAnyLayer);
         text.append(line.CStr(), static_cast<size_t>(line.Length()));
         if (i + 1 < lines) text += "\r\n";
     }
     textBox.SetText(text.c_str());
     RestoreLineMarks(textBox, config);
+    const int length = static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
+    text = std::string();  // a long pad's text is not kept twice while the window opens
 
+    // The selection comes back as it was stored, so the caret is where it was; stored
+    // values outside the text or in the wrong order are brought into it.
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    if (start > end) std::swap(start, end);
     textBox.SetSelection(0, 0);
     textBox.ScrollCaret();
     textBox.SetSelection(0, 0);
@@ -64,29 +128,64 @@ void RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     textBox.SetSelection(start, end);
     textBox.ScrollCaret();
 
-    window.PlaceWindow(r);
+    window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
+    if (maximized) window.Maximize();
+    return lines > 0 && textBox.LineCount() == lines ? lines : -1;
 }
 
 void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
-    StoreWindowRect(window.GetWindowRect(), config);
+    SavePadStateLines(textBox, window, config, 0, INT32_MAX);
+}
+
+void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, int first,
+                       int last) {
+    StoreWindowState(window, config);
 
     int start = 0, end = 0;
     textBox.GetSelection(start, end);
-    config.SetInt("Cursor/Start", start, kAnyLayer);
-    config.SetInt("Cursor/End", end, kAnyLayer);
+    config.SetInt("Cursor/Start", start, kUserLayer);
+    config.SetInt("Cursor/End", end, kUserLayer);
 
     const int count = textBox.LineCount();
-    config.SetInt("Text/Lines", count, kAnyLayer);
-    for (int i = 0; i < count; ++i)
-        config.SetString(LineKey(i), WholeLine(textBox, i), kAnyLayer);
-    for (int i = count; i < kLineKeysSwept; ++i)
-        config.Remove(LineKey(i), kAnyLayer);
+    const int before = config.GetInt("Text/Lines", 0, kUserLayer);
+    config.SetInt("Text/Lines", count, kUserLayer);
+    StorePadLines(textBox, config, first, last);
+
+    // Line keys left from a longer earlier text go, up to the count stored before; a count
+    // beyond the last key (a damaged file) is not walked key by key.
+    int sweepEnd = kLineKeysSwept;
+    if (before > sweepEnd && before > count)
+        sweepEnd = std::min(before, LineKeyEnd(config, kUserLayer));
+    for (int i = count; i < sweepEnd; ++i)
+        config.Remove(LineKey(i), kUserLayer);
     SaveLineMarks(textBox, config);
 }
 
+int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last) {
+    std::vector<char> buffer(4096);
+    const int end = std::min(last, textBox.LineCount());
+    first = std::max(first, 0);
+    for (int i = first; i < end; ++i)
+        config.SetString(LineKey(i), WholeLine(textBox, i, buffer), kUserLayer);
+    return std::max(end - first, 0);
+}
+
+void StoreWindowState(KPadWindow& window, KConfig& config) {
+    StoreWindowRect(window.GetWindowRect(), config);
+    // The key exists only while it says something: the settings of a pad that is never
+    // maximised keep the keys they always had.
+    if (window.IsMaximized()) {
+        config.SetInt("Window/Maximized", 1, kUserLayer);
+    } else if (config.GetInt("Window/Maximized", 0, kAnyLayer) != 0) {
+        config.Remove("Window/Maximized", kUserLayer);
+        if (config.GetInt("Window/Maximized", 0, kAnyLayer) != 0)
+            config.SetInt("Window/Maximized", 0, kUserLayer);  // over a machine-wide 1
+    }
+}
+
 void StoreWindowRect(const KWindowRect& r, KConfig& config) {
-    config.SetInt("Window/X", r.x, kAnyLayer);
-    config.SetInt("Window/Y", r.y, kAnyLayer);
-    config.SetInt("Window/W", r.w, kAnyLayer);
-    config.SetInt("Window/H", r.h, kAnyLayer);
+    config.SetInt("Window/X", r.x, kUserLayer);
+    config.SetInt("Window/Y", r.y, kUserLayer);
+    config.SetInt("Window/W", r.w, kUserLayer);
+    config.SetInt("Window/H", r.h, kUserLayer);
 }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "support/Log.h"
 #include "support/SysClock.h"
@@ -30,6 +31,9 @@ struct TraceTable {
 };
 
 TraceTable table = {{}, nullptr, 1, false};
+// Settings files are also written by a background writer, so the table's entries and serial
+// are changed under this lock; the trace outputs themselves are switched on by tests alone.
+std::mutex tableLock;
 KTraceClock traceClock = nullptr;
 
 void CloseTraceLog() {
@@ -68,6 +72,7 @@ FILE* kfopen(const char* name, const char* mode) {
     FILE* f = std::fopen(name, mode);
     if (!f) return nullptr;
 
+    const std::lock_guard<std::mutex> hold(tableLock);
     TraceEntry* e = nullptr;
     for (TraceEntry& candidate : table.entries) {
         if (!candidate.handle) {
@@ -89,11 +94,13 @@ FILE* kfopen(const char* name, const char* mode) {
 
 int kfclose(FILE* stream) {
     if (!stream) return EOF;
+    std::unique_lock<std::mutex> hold(tableLock);
     for (TraceEntry& e : table.entries) {
         if (e.handle != stream) continue;
         Trace("close", e);
         e.handle = nullptr;
     }
+    hold.unlock();
     return std::fclose(stream);
 }
 

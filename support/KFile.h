@@ -2,7 +2,8 @@
 // with a logged error, and every open is entered in a process-wide table of 1024 entries
 // with a running serial number, so that each open and close can be reported as a
 // timestamped trace line to an attached log stream and, with the echo on, to LogMessage.
-// Both outputs start off and nothing in the system switches them on; only tests do.
+// Both outputs start off and nothing in the system switches them on; only tests do. Opens
+// and closes may come from two threads (the settings writer's); the table is locked.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include "support/Log.h"
 
 #include <sys/stat.h>
+#include <syslog.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,4 +39,11 @@ int LogMessage(const char* fmt, ...) {
     va_end(ap);
     if (debugOutput) debugOutput(logBuffer);
     return std::puts(logBuffer);
+}
+
+void LogSystemError(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+    std::fflush(stderr);
+    // syslog opens its connection itself and drops the message when no logger listens.
+    syslog(LOG_ERR, "%s", text);
 }

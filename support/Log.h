@@ -18,3 +18,7 @@ KDebugOutput SetDebugOutput(KDebugOutput output);
 // Formats the message, passes it to the debug output and puts() it to standard output.
 // Returns the result of puts (non-negative on success, EOF on error).
 int LogMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A failure that no user will see in a window (the pad closed by a signal): written to
+// standard error and to the system log (syslog, LOG_ERR) where one is reachable.
+void LogSystemError(const char* text);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "support/KFile.h"
@@ -58,21 +59,35 @@ const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops) {
 }
 
 KFileReplacement::KFileReplacement(const char* path) : ops(*currentOps) {
-    if (!path || !*path) return;
+    if (!path || !*path) {
+        error = ENOENT;
+        return;
+    }
     target = ResolveTarget(path);
     struct stat old;
     bool existed = stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return;
+    if (existed && !S_ISREG(old.st_mode)) {
+        error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return;
+    }
     // The process id keeps two programs saving the same file from sharing a temporary.
     temp = target + "." + std::to_string(getpid()) + ".tmp";
+    errno = 0;
     file = kfopen(temp.c_str(), "wb");
-    if (!file) return;
+    if (!file) {
+        Fail();
+        return;
+    }
     if (existed) fchmod(fileno(file), old.st_mode & 07777);
     ok = true;
 }
 
 KFileReplacement::~KFileReplacement() {
     Abandon();
+}
+
+void KFileReplacement::Fail(int fallback) {
+    if (error == 0) error = errno != 0 ? errno : fallback;
 }
 
 void KFileReplacement::Abandon() {
@@ -85,18 +100,24 @@ void KFileReplacement::Abandon() {
 }
 
 bool KFileReplacement::Write(const char* data, size_t size) {
-    ok = ok && ops.write(data, size, file) == size;
+    if (!ok) return false;
+    errno = 0;
+    ok = ops.write(data, size, file) == size;
+    if (!ok) Fail();
     return ok;
 }
 
 bool KFileReplacement::Commit() {
+    errno = 0;
     if (!ok || ops.flush(file) != 0 || ops.sync(file) != 0) {
+        Fail();
         Abandon();
         return false;
     }
     FILE* f = file;
     file = nullptr;
     if (kfclose(f) != 0 || ops.rename(temp.c_str(), target.c_str()) != 0) {
+        Fail();
         unlink(temp.c_str());
         return false;
     }
@@ -104,8 +125,10 @@ bool KFileReplacement::Commit() {
     return true;
 }
 
-bool ReplaceFileContents(const char* path, const char* data, size_t size) {
+bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error) {
     KFileReplacement replacement(path);
     replacement.Write(data, size);
-    return replacement.Commit();
+    const bool done = replacement.Commit();
+    if (error) *error = replacement.Error();
+    return done;
 }

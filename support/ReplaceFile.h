@@ -5,6 +5,7 @@
 // failing write or a process killed before the rename.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -39,14 +40,20 @@ public:
     bool Write(const char* data, size_t size);
     // Flushes, syncs and renames the new file into place; true once it is there.
     bool Commit();
+    // Why the replacement failed: the errno of the first failing step (EIO when that step
+    // set none); 0 while nothing has failed.
+    int Error() const { return error; }
 
 private:
     void Abandon();
+    void Fail(int fallback = EIO);
     const KFileWriteOps& ops;
     std::string target, temp;
     FILE* file = nullptr;
     bool ok = false;
+    int error = 0;
 };
 
 // Writes size bytes of data as the whole new content of path, as one KFileReplacement.
-bool ReplaceFileContents(const char* path, const char* data, size_t size);
+// *error (when given) gets its Error().
+bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error = nullptr);

@@ -1,8 +1,10 @@
 // CLintrelApp: the lintrel program, the pad window on the Linux desktop.
 //
-// One global instance. InitInstance starts Qt, runs the pad modally until it closes (Escape,
-// the close box, or SIGTERM, SIGINT or SIGHUP, which close it the same way) and returns false:
-// the program then ends, and the settings store writes its changed files at exit.
+// One global instance. InitInstance starts Qt and, when a pad of the same user and settings
+// is open already, asks it to come to the front and returns. Otherwise it runs the pad
+// modally until it closes (Escape, the close box, or SIGTERM, SIGINT or SIGHUP, which close
+// it the same way) and returns false: the program then ends, and the settings store writes
+// any changed files left at exit.
 #pragma once
 
 class CLintrelApp {

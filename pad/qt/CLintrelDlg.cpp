@@ -1,11 +1,18 @@
 #include "pad/qt/CLintrelDlg.h"
 
+#include <malloc.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <cstring>
+#include <string>
 
 #include "pad/PadFunctions.h"
 #include "pad/PadState.h"
+#include "support/Log.h"
 
 namespace {
 
@@ -41,9 +48,13 @@ bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
     setWindowIcon(icon);
-    textBox.StyleAfter([this] { RestorePadState(textBoxAdapter, padWindow, config); });
+    textBox.StyleAfter([this] { saver.Restore(); });
     textBox.RestoreZoom(config);
+    // Reading a long pad's settings and handing its text over leaves megabytes of freed
+    // buffers in the heap; they go back to the system rather than stay resident.
+    malloc_trim(0);
     opened = true;
+    autosave.Start();
     textBox.setFocus();
     return true;
 }
@@ -53,11 +64,76 @@ int CLintrelDlg::DoModal() {
     return exec();
 }
 
-void CLintrelDlg::SaveAndClose() {
-    if (closing) return;
+KFailedSaveChoice AskAboutFailedSave(QWidget* parent, const KSaveOutcome& outcome) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QStringLiteral("Lintrel II"));
+    box.setText(QStringLiteral("The pad could not be saved."));
+    box.setInformativeText(QStringLiteral("Its settings file could not be written:\n%1\n\n%2")
+                               .arg(QString::fromStdString(outcome.location),
+                                    QString::fromLocal8Bit(std::strerror(outcome.error))));
+    QPushButton* retry = box.addButton(QMessageBox::Retry);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Close without saving"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == retry) return KFailedSaveChoice::Retry;
+    if (box.clickedButton() == discard) return KFailedSaveChoice::CloseWithoutSaving;
+    return KFailedSaveChoice::Cancel;
+}
+
+bool CLintrelDlg::SaveAndClose(bool interactive) {
+    if (closing) return true;
+    if (opened) {
+        autosave.Stop();
+        for (KSaveOutcome outcome = saver.SaveNow(); !outcome.Ok(); outcome = saver.SaveNow()) {
+            if (!interactive) {
+                const std::string text =
+                    "lintrel: the pad could not be saved: " + outcome.Describe();
+                LogSystemError(text.c_str());
+                config.DiscardChanges();  // said once; exit does not try again
+                break;
+            }
+            asking = true;
+            const KFailedSaveChoice choice = AskAboutFailedSave(this, outcome);
+            asking = false;
+            if (signalled) {
+                interactive = false;  // a signal came while the user was asked
+                continue;
+            }
+            if (choice == KFailedSaveChoice::Cancel) {
+                autosave.Start();
+                return false;
+            }
+            if (choice == KFailedSaveChoice::CloseWithoutSaving) {
+                config.DiscardChanges();
+                break;
+            }
+        }
+    }
     closing = true;
     QDialog::reject();
-    if (opened) SavePadState(textBoxAdapter, padWindow, config);
+    return true;
+}
+
+void CLintrelDlg::CloseOnSignal() {
+    signalled = true;
+    if (asking) {
+        // The close that asks the user goes on without one: its box is taken away.
+        if (auto* box = findChild<QMessageBox*>()) box->reject();
+        return;
+    }
+    SaveAndClose(false);
+}
+
+void CLintrelDlg::RaisePad() {
+    if (closing) return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void CLintrelDlg::reject() {
@@ -68,6 +144,7 @@ void CLintrelDlg::accept() {}
 
 void CLintrelDlg::Evaluate() {
     textBoxAdapter.RunAsOneStep([this] { pad.OnEnter(); });
+    autosave.SaveAfterEnter();
 }
 
 void CLintrelDlg::CopyResult() {
@@ -88,7 +165,16 @@ void CLintrelDlg::resizeEvent(QResizeEvent* event) {
     FitTextBox();
     if (!opened) return;
     padWindow.SettleFrame();
-    StoreWindowRect(padWindow.GetWindowRect(), config);
+    StoreWindow();
+}
+
+void CLintrelDlg::StoreWindow() {
+    StoreWindowState(padWindow, config);
+}
+
+void CLintrelDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (opened && event->type() == QEvent::WindowStateChange) StoreWindow();
 }
 
 void CLintrelDlg::moveEvent(QMoveEvent* event) {

@@ -1,10 +1,11 @@
 // CLintrelDlg: the pad window, a dialog whose whole client area is one plain-text editor.
 //
 // It only adapts Qt to the pad: Enter goes to KPad (its line break and result one undo step),
-// Ctrl+R copies the last result, Escape and the close box close the pad, opening and closing
-// restore and save the pad's state in the settings store, and every size change fits the
-// editor to the client area and stores the window's frame rectangle. The editor's own keys,
-// styles and zoom are KPadEditor's.
+// Ctrl+R copies the last result, Escape and the close box close the pad, opening restores the
+// pad's state, the pad saves it while the user works (KQtAutosave) and when it closes, and
+// every size change fits the editor to the client area and stores the window's frame
+// rectangle. Closing writes the settings file before the window goes away; when that fails the
+// user is asked what to do. The editor's own keys, styles and zoom are KPadEditor's.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +13,9 @@
 
 #include "config/KConfig.h"
 #include "pad/KPad.h"
+#include "pad/PadSaver.h"
 #include "pad/qt/KPadEditor.h"
+#include "pad/qt/KQtAutosave.h"
 #include "pad/qt/KQtPadWindow.h"
 #include "pad/qt/KQtTextBox.h"
 #include "vm/KInterpreter.h"
@@ -31,9 +34,17 @@ public:
     bool OnInitDialog();
     // OnInitDialog, then the modal run until the pad closes; gives QDialog's result.
     int DoModal();
-    // Ends the modal run, then saves the pad's state. Acts once; a pad whose state was never
-    // restored is closed without saving, so it cannot overwrite the saved text.
-    void SaveAndClose();
+    // Saves the pad's state and writes the settings file, then ends the modal run; returns
+    // whether the pad closed. When the file cannot be written, a user is asked (interactive):
+    // Retry, Close without saving, or Cancel, which leaves the pad open. Without a user the
+    // failure goes to standard error and the system log, and the pad closes. Acts once; a pad
+    // whose state was never restored closes without saving, so it cannot overwrite the saved
+    // text.
+    bool SaveAndClose(bool interactive = true);
+    // SaveAndClose without a user: a signal asked the pad to close.
+    void CloseOnSignal();
+    // Brings the window to the front and gives it the focus (a second start asked for it).
+    void RaisePad();
 
 public slots:
     void reject() override;  // Escape, the close box, the window menu's Close
@@ -43,11 +54,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FitTextBox();
     void Evaluate();    // Enter
     void CopyResult();  // "#" as Enter writes it, to the clipboard and the X selection
+    void StoreWindow();
 
     KConfig& config;
     KPadEditor textBox;  // a child of the dialog, destroyed before it
@@ -56,9 +69,19 @@ private:
     KQtTextBox textBoxAdapter{textBox};
     KQtPadWindow padWindow{*this};
     KPad pad{textBoxAdapter, interpreter};
-    bool opened = false;   // the pad's state has been restored
-    bool closing = false;  // SaveAndClose has run
+    KPadSaver saver{textBoxAdapter, padWindow, config};
+    KQtAutosave autosave{saver, textBox, *this};
+    bool opened = false;     // the pad's state has been restored
+    bool closing = false;    // SaveAndClose has run
+    bool asking = false;     // a failed save's message box is open
+    bool signalled = false;  // a signal asked the pad to close
 };
 
 // The pad's icon in all the sizes it ships with.
 QIcon LintrelIcon();
+
+// What the user chose after a failed save.
+enum class KFailedSaveChoice { Retry, CloseWithoutSaving, Cancel };
+// Asks, in a message box over parent, what to do about a settings file that could not be
+// written (the outcome says which and why).
+KFailedSaveChoice AskAboutFailedSave(QWidget* parent, const KSaveOutcome& outcome);

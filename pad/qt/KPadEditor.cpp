@@ -72,11 +72,11 @@ void KPadEditor::Zoom(int points) {
     zoomed.setPointSize(points);
     setFont(zoomed);
     if (!config) return;
-    if (points == desktopSize) {
-        config->Remove(kFontSizeKey, KConfig::kAnyLayer);
-    } else {
-        config->SetInt(kFontSizeKey, points, KConfig::kAnyLayer);
-    }
+    // Written to and removed from the user's layer only. At the desktop's size the key goes,
+    // unless a machine-wide layer would then speak for the user.
+    config->Remove(kFontSizeKey, KConfig::kUserLayer);
+    if (points != desktopSize || config->Lookup(kFontSizeKey, KConfig::kAnyLayer, false))
+        config->SetInt(kFontSizeKey, points, KConfig::kUserLayer);
 }
 
 void KPadEditor::RunCommand(KPadCommand command) {

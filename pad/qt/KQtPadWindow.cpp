@@ -1,11 +1,55 @@
 #include "pad/qt/KQtPadWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+constexpr int kUsefulColumns = 4;  // characters a useful window shows in its one line
+constexpr int kEditorMargins = 8;  // the editor's document margin, on both sides
+
+}  // namespace
+
 KWindowRect KQtPadWindow::GetWindowRect() {
     const QRect frame = window.frameGeometry();
-    return {frame.x(), frame.y(), frame.width(), frame.height()};
+    const QRect normal = window.normalGeometry();
+    if (!(window.windowState() & kNotNormal) || normal.isEmpty())
+        return {frame.x(), frame.y(), frame.width(), frame.height()};
+    // Opened maximised: the normal frame has not been seen yet, and is the one placed.
+    if (placed) return *placed;
+    // The normal client rectangle with the frame the window has now around it.
+    const QPoint offset = window.geometry().topLeft() - frame.topLeft();
+    const QSize extra = FrameExtra();
+    return {normal.x() - offset.x(), normal.y() - offset.y(), normal.width() + extra.width(),
+            normal.height() + extra.height()};
+}
+
+bool KQtPadWindow::IsMaximized() {
+    return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void KQtPadWindow::Maximize() {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+std::vector<KWindowRect> KQtPadWindow::Screens() {
+    std::vector<KWindowRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->availableGeometry();
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return screens;
+}
+
+KWindowSize KQtPadWindow::SmallestUseful() {
+    const QFontMetrics metrics = window.fontMetrics();
+    const QSize extra = FrameExtra();
+    return {metrics.averageCharWidth() * kUsefulColumns + kEditorMargins + extra.width(),
+            metrics.lineSpacing() + kEditorMargins + extra.height()};
 }
 
 QSize KQtPadWindow::FrameExtra() const {
@@ -25,7 +69,7 @@ void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
 }
 
 void KQtPadWindow::SettleFrame() {
-    if (!placed || !window.isVisible()) return;
+    if (!placed || !window.isVisible() || (window.windowState() & kNotNormal)) return;
     const QSize extra = FrameExtra();
     if (extra == QSize(0, 0)) return;  // no frame yet, or none at all
     const KWindowRect r = *placed;

@@ -18,11 +18,17 @@ public:
     explicit KQtPadWindow(QWidget& window) : window(window) {}
 
     // The frame rectangle in screen pixels (what the platform reports; on Wayland x and y
-    // may stay at 0).
+    // may stay at 0); while maximised or minimised, that of the normal state.
     KWindowRect GetWindowRect() override;
     // Moves the frame's top-left corner to (x, y) and sizes the client area so that the
     // frame gets w x h; a size below the frame's own gives an empty client area.
     void PlaceWindow(const KWindowRect& r) override;
+    bool IsMaximized() override;
+    void Maximize() override;
+    // The available geometry of every screen.
+    std::vector<KWindowRect> Screens() override;
+    // A frame whose client area holds one line of a few characters in the window's font.
+    KWindowSize SmallestUseful() override;
     // Called once the window is shown and whenever it moves or changes size: when the frame
     // has become known since the last placement, and nobody has resized the window since,
     // places it once more so that the frame gets the rectangle asked for.

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,19 @@ void KQtTextBox::OnContentsChange(int position, int added) {
     const int line = std::max(Document().findBlock(position).blockNumber(), 0);
     if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
     SettleMarks(Document(), position, added);
+    // The lines after the one where the new text ends are as they were. Qt may count the
+    // document's final separator in the change; its block then is not found, and no line
+    // counts as untouched.
+    const QTextBlock endBlock = Document().findBlock(position + added);
+    const int tail = endBlock.isValid() ? Document().blockCount() - 1 - endBlock.blockNumber() : 0;
+    edited.first = std::min(edited.first, line);
+    edited.tail = std::min(edited.tail, std::max(tail, 0));
+}
+
+KEditedLines KQtTextBox::TakeEditedLines() {
+    const KEditedLines taken = edited;
+    edited = {INT_MAX, INT_MAX};
+    return taken;
 }
 
 int KQtTextBox::LineStart(int line) {

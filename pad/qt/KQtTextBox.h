@@ -34,6 +34,7 @@ public:
     void ScrollCaret() override;
     KLineKind GetLineKind(int i) override;
     void SetLineKind(int i, KLineKind kind) override;
+    KEditedLines TakeEditedLines() override;
 
     // Runs edit as one step of the editor's undo history: the text it changes and the marks
     // it sets are undone, and redone, together.
@@ -57,6 +58,7 @@ private:
 
     QPlainTextEdit& editor;
     std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
+    KEditedLines edited;  // the lines changed since the last TakeEditedLines; {0, 0} at first
     QMetaObject::Connection changeWatch;
     bool inStep = false;  // inside RunAsOneStep: marks are recorded for undo
 };

@@ -40,8 +40,13 @@ bool KQuitSignals::Install() {
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &action, &previous[i]);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &previous[i]);
+        // A signal ignored when the pad started (nohup, a parent that wants it so) stays
+        // ignored.
+        if (previous[i].sa_handler == SIG_IGN) continue;
+        sigaction(kSignals[i], &action, nullptr);
+    }
     installed = true;
 
     notifier = std::make_unique<QSocketNotifier>(quitRead, QSocketNotifier::Read);

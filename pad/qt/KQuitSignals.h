@@ -2,7 +2,8 @@
 //
 // The handler only writes the signal's number into a pipe (async-signal-safe); a socket
 // notifier reads it in the event loop and emits QuitRequested, so the pad can close the way
-// its close box does. One instance at a time; destruction puts the previous handlers back.
+// its close box does. A signal that is ignored when Install runs (nohup) stays ignored. One
+// instance at a time; destruction puts the previous handlers back.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,7 @@
 #include "pad/qt/KUtf8Text.h"
 
+#include <cstring>
+
 namespace {
 
 // Width in UTF-8 of the character starting at s[i], and how many QChars it spans.
@@ -8,12 +10,41 @@ struct KCharStep {
     int chars;
 };
 
+bool IsEscapedByte(char16_t c) {
+    return c >= kEscapedByteFirst && c <= kEscapedByteLast;
+}
+
 KCharStep StepAt(QStringView s, qsizetype i) {
     const char16_t c = s[i].unicode();
     if (c < 0x80) return {1, 1};
     if (c < 0x800) return {2, 1};
     if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) return {4, 2};
+    if (IsEscapedByte(c)) return {1, 1};
     return {3, 1};  // the BMP beyond 0x7FF, and a lone surrogate written as U+FFFD
+}
+
+// Length of the valid UTF-8 sequence at p (n bytes available), or 0 when it is not one:
+// overlong forms, encoded surrogates and code points beyond U+10FFFF are not valid.
+int ValidSequence(const unsigned char* p, size_t n, char32_t& code) {
+    const unsigned char b = p[0];
+    int length;
+    char32_t min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2, min = 0x80, code = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3, min = 0x800, code = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4, min = 0x10000, code = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (n < static_cast<size_t>(length)) return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
 }
 
 }  // namespace
@@ -35,6 +66,8 @@ void AppendUtf8(QStringView s, std::string& out) {
         char32_t c = s[i].unicode();
         if (step.chars == 2) {
             c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+        } else if (IsEscapedByte(static_cast<char16_t>(c))) {
+            c -= 0xDC00;  // the byte itself, written alone below
         } else if (QChar::isSurrogate(c)) {
             c = QChar::ReplacementCharacter;
         }
@@ -86,16 +119,32 @@ std::vector<int> Utf8Columns(QStringView s) {
 }
 
 QString QtTextFromPad(const char* text) {
-    const QString decoded = QString::fromUtf8(text);
+    if (!text) return QString();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const size_t n = std::strlen(text);
     QString result;
-    result.reserve(decoded.size());
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const QChar c = decoded[i];
-        if (c == u'\r') {
-            if (i + 1 < decoded.size() && decoded[i + 1] == u'\n') ++i;
-            result += u'\n';
+    result.reserve(static_cast<qsizetype>(n));
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (b == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+            result += (b == '\r' || b == '\n') ? QChar(u'\n') : QChar(b);
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const int length = ValidSequence(p + i, n - i, code);
+        if (length == 0) {
+            result += QChar(static_cast<char16_t>(0xDC00 + b));
+            ++i;
         } else {
-            result += c;
+            if (code >= 0x10000) {
+                result += QChar(QChar::highSurrogate(code));
+                result += QChar(QChar::lowSurrogate(code));
+            } else {
+                result += QChar(static_cast<char16_t>(code));
+            }
+            i += static_cast<size_t>(length);
         }
     }
     return result;

@@ -116,23 +116,65 @@ TEST_F(PadFault, TruncatedFileIsKeptAsideAndThePadStarts) {
     Session("typed after the damage");
     EXPECT_EQ(ReadFile(file + ".damaged"), cut);
     EXPECT_EQ(Session(), "typed after the damage");
+
+    // A second damaged file does not replace the first one kept aside.
+    WriteFile(file, "Root {");
+    Session("again");
+    EXPECT_EQ(ReadFile(file + ".damaged"), cut);
+    EXPECT_EQ(ReadFile(file + ".damaged.1"), "Root {");
+    EXPECT_EQ(Session(), "again");
 }
 
-TEST_F(PadFault, SettingsPathThatIsADirectory) {
-    std::filesystem::create_directories(file);
-    WriteFile(file + "/inside", "something of the user's");
-    EXPECT_EQ(Session("a new text"), "") << "the pad starts empty";
-    EXPECT_EQ(ReadFile(file + ".damaged/inside"), "something of the user's");
-    EXPECT_EQ(Session(), "a new text");
+// What is at the settings file's place but is no file the pad could read stays where it is;
+// the pad starts empty, and the save that cannot go there is reported with the reason.
+TEST_F(PadFault, SettingsPathHoldsSomethingElse) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* reason;
+    } cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::create_directories(path);
+             WriteFile(path + "/inside", "something of the user's");
+         },
+         "Is a directory"},
+        {"a link to nothing",
+         [](const std::string& path) {
+             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+             std::filesystem::create_symlink(path + ".gone", path);
+         },
+         "No such file or directory"},
+        {"a FIFO",
+         [](const std::string& path) {
+             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+             mkfifo(path.c_str(), 0600);
+         },
+         "Invalid argument"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder / "home");
+        c.make(file);
+        const auto kind = std::filesystem::symlink_status(file).type();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Session("a new text"), "") << c.what;
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("can't write to file " + file + ": " + c.reason), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind) << c.what;
+        EXPECT_EQ(folder.Listing("home/Quorvelmark/lintrel"), "Settings.cfg") << c.what;
+    }
 }
 
 TEST_F(PadFault, UnreadableFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     Session("secret text");
     chmod(file.c_str(), 0);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Session("other"), "");
-    chmod((file + ".damaged").c_str(), 0600);
-    EXPECT_NE(ReadFile(file + ".damaged").find("secret text"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Permission denied"), std::string::npos);
+    chmod(file.c_str(), 0600);
+    EXPECT_NE(ReadFile(file).find("secret text"), std::string::npos) << "left where it was";
 }
 
 TEST_F(PadFault, UserFolderThatCannotBeMade) {

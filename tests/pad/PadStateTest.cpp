@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
+#include "pad/PadSaver.h"
+#include "pad/WindowPlacement.h"
 
 namespace {
 
@@ -120,6 +123,162 @@ TEST_F(PadState, WindowKeysFromALowerLayer) {
     window.rect = {1, 2, 500, 4};
     SavePadState(box, window, config);
     EXPECT_STREQ(config.GetString("Window/W", "", 3).CStr(), "500");
+}
+
+// A stored rectangle the pad could not be seen or used in is replaced by the default size on
+// the screen nearest to it; any other comes back as it was.
+TEST_F(PadState, StoredRectanglesThatCannotBeShown) {
+    struct Case {
+        const char* what;
+        KWindowRect stored, opened;
+    } cases[] = {
+        {"usable", {100, 50, 640, 480}, {100, 50, 640, 480}},
+        {"on the second screen", {2000, 100, 300, 200}, {2000, 100, 300, 200}},
+        {"mostly off the left edge", {-500, 10, 600, 400}, {-500, 10, 600, 400}},
+        {"W and H of 0", {100, 50, 0, 0}, {100, 50, 400, 300}},
+        {"negative size", {100, 50, -20, -30}, {100, 50, 400, 300}},
+        {"too low for a line", {100, 50, 640, 10}, {100, 50, 400, 300}},
+        {"too narrow", {1700, 50, 10, 480}, {1520, 50, 400, 300}},
+        {"unplugged monitor", {5000, 5000, 640, 480}, {2800, 724, 400, 300}},
+        {"far up and left", {-4000, -3000, 640, 480}, {0, 0, 400, 300}},
+        {"only a sliver on screen", {1900, 1070, 640, 480}, {1520, 780, 400, 300}},
+        {"huge numbers", {2147483600, 2147483600, 2147483647, 2147483647}, {2800, 724, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        KConfig store;
+        StoreWindowRect(c.stored, store);
+        KMemoryPadWindow screen;
+        screen.screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+        screen.smallest = {60, 40};
+        KMemoryTextBox text;
+        RestorePadState(text, screen, store);
+        EXPECT_EQ(screen.rect.x, c.opened.x) << c.what;
+        EXPECT_EQ(screen.rect.y, c.opened.y) << c.what;
+        EXPECT_EQ(screen.rect.w, c.opened.w) << c.what;
+        EXPECT_EQ(screen.rect.h, c.opened.h) << c.what;
+    }
+}
+
+// A maximised pad keeps its normal rectangle in the four window keys and reopens maximised.
+TEST_F(PadState, MaximisedWindow) {
+    window.rect = {30, 40, 500, 350};
+    window.maximized = true;
+    SavePadState(box, window, config);
+    EXPECT_EQ(Get("Window/W"), "500");
+    EXPECT_EQ(Get("Window/Maximized"), "1");
+
+    KMemoryPadWindow reopened;
+    RestorePadState(box, reopened, config);
+    EXPECT_TRUE(reopened.maximized);
+    EXPECT_EQ(reopened.rect.x, 30);
+    EXPECT_EQ(reopened.rect.w, 500);
+
+    reopened.maximized = false;
+    SavePadState(box, reopened, config);
+    EXPECT_EQ(Get("Window/Maximized"), "<missing>") << "a normal window keeps the usual keys";
+    config.SetString("Window/Maximized", "1", 2);
+    SavePadState(box, reopened, config);
+    EXPECT_EQ(Get("Window/Maximized"), "0") << "over a machine-wide default";
+}
+
+TEST_F(PadState, ShrinkingALongPadRemovesEveryStaleKey) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::to_string(i) + "\r\n";
+    box.SetText(text.c_str());
+    SavePadState(box, window, config);
+    EXPECT_EQ(Get("Text/Line_1999"), "1999");
+    box.SetText("one line");
+    SavePadState(box, window, config);
+    EXPECT_EQ(config.layers[3].tree->FindPath("Text", false)->children.count, 2)
+        << "Lines and Line_0";
+    EXPECT_EQ(Get("Text/Line_0"), "one line");
+}
+
+TEST_F(PadState, DamagedCountAndSelection) {
+    config.SetString("Text/Lines", "99999999", -1);
+    config.SetString("Text/Line_0", "a", -1);
+    config.SetString("Text/Line_3", "d", -1);
+    config.SetInt("Cursor/Start", 8, -1);
+    config.SetInt("Cursor/End", 2, -1);
+    RestorePadState(box, window, config);
+    EXPECT_EQ(box.text, "a\r\n\r\n\r\nd") << "cut back to the last line key";
+    EXPECT_EQ(box.selectionStart, 2) << "ordered";
+    EXPECT_EQ(box.selectionEnd, 8);
+    SavePadState(box, window, config);
+    EXPECT_EQ(Get("Text/Lines"), "4");
+}
+
+// The pad reads lines and window keys from the machine-wide layer but never changes it.
+TEST_F(PadState, MachineWideLayerIsOnlyRead) {
+    config.SetString("Text/Lines", "3", 2);
+    for (int i = 0; i < 3; ++i)
+        config.SetString(KString::Format("Text/Line_%d", i), "machine", 2);
+    config.layers[2].changed = config.layers[2].tree->modified = false;
+    RestorePadState(box, window, config);
+    EXPECT_EQ(box.text, "machine\r\nmachine\r\nmachine");
+    box.SetText("mine");
+    SavePadState(box, window, config);
+    EXPECT_FALSE(config.layers[2].changed);
+    EXPECT_FALSE(config.layers[2].tree->modified);
+    EXPECT_STREQ(config.GetString("Text/Line_2", "", 2).CStr(), "machine");
+    EXPECT_EQ(Get("Text/Lines"), "1");
+    EXPECT_EQ(Get("Text/Line_0"), "mine");
+}
+
+// The saver stores only the lines edits touched, yet leaves the store exactly as a save of
+// every line would, through edits that add, remove and change lines anywhere.
+TEST_F(PadState, SavingEditedLinesMatchesSavingEveryLine) {
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    config.SetInt("Text/Lines", 51, -1);
+    for (int i = 0; i < 50; ++i)
+        config.SetString(KString::Format("Text/Line_%d", i), ("line " + std::to_string(i)).c_str(),
+                         -1);
+    config.SetString("Text/Line_50", "", -1);
+    KPadSaver saver(box, window, config);
+    saver.Restore();
+    ASSERT_EQ(box.text, text);
+    struct Edit {
+        int start, end;
+        const char* with;
+    } edits[] = {
+        {0, 0, "x"},           {30, 30, "\r\n"},     {100, 140, ""},    {60, 61, "y"},
+        {5, 5, "a\r\nb\r\nc"}, {200, 212, "joined"}, {0, 400, "short"}, {5, 5, "\r\n"},
+    };
+    // Each edit once with a whole save after it, then all of them again, each one landing
+    // while a save in steps of a few lines is still under way.
+    for (int i = 0; i < 2 * static_cast<int>(std::size(edits)); ++i) {
+        const Edit& e = edits[i % std::size(edits)];
+        const bool stepwise = i >= static_cast<int>(std::size(edits));
+        box.SetSelection(e.start, e.end);
+        box.ReplaceSelection(e.with);
+        if (stepwise && !saver.StoreSome(7)) continue;
+        if (!stepwise) saver.StoreState();
+        KConfig whole;
+        SavePadState(box, window, whole);
+        const KConfigNode* expected = whole.layers[3].tree->FindPath("Text", false);
+        const KConfigNode* saved = config.layers[3].tree->FindPath("Text", false);
+        ASSERT_EQ(saved->children.count, expected->children.count) << e.with;
+        for (int i = 0; i < expected->children.count; ++i) {
+            const KString key = KString::Concat(KString("Text/"), expected->children[i]->name);
+            EXPECT_STREQ(config.GetString(key, "<missing>", 3).CStr(),
+                         expected->children[i]->value.CStr())
+                << key.CStr() << " after " << e.with;
+        }
+    }
+    saver.StoreState();
+    KConfig whole;
+    SavePadState(box, window, whole);
+    EXPECT_STREQ(config.GetString("Text/Lines", "", 3).CStr(),
+                 whole.GetString("Text/Lines", "", 3).CStr());
+    for (int i = 0; i < box.LineCount(); ++i) {
+        const KString key = KString::Format("Text/Line_%d", i);
+        EXPECT_STREQ(config.GetString(key, "<missing>", 3).CStr(),
+                     whole.GetString(key, "", 3).CStr())
+            << key.CStr();
+    }
 }
 
 TEST_F(PadState, StoreWindowRect) {

@@ -1,11 +1,17 @@
 // The pad window: keys, closing, the state that survives a restart, and the layout. Runs on
 // the offscreen platform, with a settings store on files in a temporary folder, built afresh
 // for every test as a new run of the program would build it.
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "config/KConfig.h"
@@ -33,6 +39,27 @@ int Caret(CLintrelDlg& dlg) {
 
 KString Key(const char* path) {
     return KString(path);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the message box of a failed save, once it shows, with the button whose text
+// starts with answer; its informative text goes to *said.
+void AnswerFailedSave(const QString& answer, QString* said, std::function<void()> before = {}) {
+    QTimer::singleShot(50, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            AnswerFailedSave(answer, said, before);  // not shown yet
+            return;
+        }
+        *said = box->informativeText();
+        if (before) before();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove('&').startsWith(answer)) button->click();
+    });
 }
 
 }  // namespace
@@ -230,6 +257,132 @@ private slots:
         CLintrelDlg dlg(*config);
         dlg.SaveAndClose();
         QCOMPARE(config->GetString(Key("Text/Line_0"), "", -1).Compare("kept"), 0);
+    }
+
+    // A close whose file cannot be written keeps the window and asks; Retry succeeds once the
+    // way is clear, Cancel keeps the pad open, Close without saving closes it.
+    void FailedSaveAsks() {
+        QVERIFY(QDir().mkpath(SettingsFile()));  // a folder where the file should be
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        KQtTextBox(Editor(dlg)).SetText("kept 1+2");
+
+        QString said;
+        AnswerFailedSave("Cancel", &said);
+        QVERIFY(!dlg.SaveAndClose());
+        QVERIFY(dlg.isVisible());
+        QVERIFY2(said.contains(SettingsFile()) && said.contains("Is a directory"),
+                 qPrintable(said));
+
+        AnswerFailedSave("Retry", &said, [this] { QDir().rmdir(SettingsFile()); });
+        QTest::keyClick(&Editor(dlg), Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(ReadAll(SettingsFile()).contains("Line_0 = 'kept 1+2'"));
+    }
+
+    void CloseWithoutSaving() {
+        QVERIFY(QDir().mkpath(SettingsFile()));
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QString said;
+        AnswerFailedSave("Close without saving", &said);
+        QVERIFY(dlg.SaveAndClose());
+        QVERIFY(!dlg.isVisible());
+        config.reset();  // exit writes nothing more, and says nothing more
+        QVERIFY(QDir().rmdir(SettingsFile()));
+        Start();
+    }
+
+    // Enter saves the pad at once, without closing it.
+    void EnterSavesTheFile() {
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QTest::keyClicks(&Editor(dlg), "6*7");
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        // Saved in steps on the event loop, then written in the background.
+        QTRY_VERIFY((config->WaitForBackgroundSaves(),
+                     ReadAll(SettingsFile()).contains("\t\tLine_1 = '42'\r\n")));
+        QVERIFY(dlg.isVisible());
+    }
+
+    // Typing alone is saved a short while after the last key, so a pad that dies then (as
+    // if killed: no close, no exit write) comes back with the text.
+    void EditsAreSavedWhenLeftAlone() {
+        {
+            CLintrelDlg dlg(*config);
+            QVERIFY(Open(dlg));
+            QTest::keyClicks(&Editor(dlg), "typed, no Enter");
+            QTRY_VERIFY_WITH_TIMEOUT((config->WaitForBackgroundSaves(),
+                                      ReadAll(SettingsFile()).contains("typed, no Enter")),
+                                     4 * KQtAutosave::kQuietMs);
+            config->DiscardChanges();
+        }
+        config.reset();
+        Start();
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QCOMPARE(PadText(dlg), QByteArray("typed, no Enter"));
+    }
+
+    // A stored rectangle the pad could not be seen in opens the default size on a screen;
+    // a maximised pad reopens maximised.
+    void StoredRectangles_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QSize>("opened");
+        QTest::newRow("W and H 0") << QRect(10, 10, 0, 0) << false << QSize(400, 300);
+        QTest::newRow("negative") << QRect(10, 10, -50, -50) << false << QSize(400, 300);
+        QTest::newRow("W of 10") << QRect(10, 10, 10, 300) << false << QSize(400, 300);
+        QTest::newRow("off screen") << QRect(5000, 5000, 500, 320) << false << QSize(400, 300);
+        QTest::newRow("usable") << QRect(20, 30, 500, 320) << false << QSize(500, 320);
+        QTest::newRow("maximised") << QRect(20, 30, 500, 320) << true << QSize(500, 320);
+    }
+
+    void StoredRectangles() {
+        QFETCH(QRect, stored);
+        QFETCH(bool, maximised);
+        QFETCH(QSize, opened);
+        config->SetInt(Key("Window/X"), stored.x(), -1);
+        config->SetInt(Key("Window/Y"), stored.y(), -1);
+        config->SetInt(Key("Window/W"), stored.width(), -1);
+        config->SetInt(Key("Window/H"), stored.height(), -1);
+        config->SetInt(Key("Window/Maximized"), maximised ? 1 : 0, -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QCOMPARE(dlg.isMaximized(), maximised);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.intersects(dlg.frameGeometry()));
+        if (!maximised) QTRY_COMPARE(dlg.frameGeometry().size(), opened);
+        QVERIFY(dlg.SaveAndClose());
+        QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), opened.width());
+        QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), opened.height());
+        QCOMPARE(config->GetInt(Key("Window/Maximized"), 0, -1), maximised ? 1 : 0);
+    }
+
+    // Bytes that are not UTF-8 come back byte for byte after several runs of the pad.
+    void UndecodableBytesSurviveRuns_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9 = 1");
+        QTest::newRow("mixed") << QByteArray("\xc3\xa9\xff\xfe \xf0\x9f\x98\x80\xed\xa0\x80");
+    }
+
+    void UndecodableBytesSurviveRuns() {
+        QFETCH(QByteArray, line);
+        config->SetInt(Key("Text/Lines"), 1, -1);
+        config->SetString(Key("Text/Line_0"), KString(line.constData()), -1);
+        Restart();
+        const QByteArray first = ReadAll(SettingsFile());
+        QVERIFY(first.contains("Line_0 = '" + line + "'"));
+        for (int run = 0; run < 3; ++run) {
+            CLintrelDlg dlg(*config);
+            QVERIFY(Open(dlg));
+            QTest::keyClick(&Editor(dlg), Qt::Key_End);
+            QTest::keyClick(&Editor(dlg), Qt::Key_Return);  // a result is written under it
+            QTest::keyClick(&Editor(dlg), Qt::Key_Backspace);
+            QVERIFY(dlg.SaveAndClose());
+            Restart();
+        }
+        QVERIFY(ReadAll(SettingsFile()).contains("\t\tLine_0 = '" + line + "'\r\n"));
     }
 
     void ResizeFitsEditorAndStoresRectangle_data() {

@@ -169,7 +169,6 @@ private slots:
         QTest::newRow("lone LF") << QByteArray("a\nb") << QByteArray("a\r\nb") << 2;
         QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArray("a\r\nb") << 2;
         QTest::newRow("LF CR") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb") << 3;
-        QTest::newRow("invalid UTF-8") << QByteArray("a\xff") << QByteArray("a\xef\xbf\xbd") << 1;
     }
 
     void LineBreaksBecomeLines() {
@@ -261,6 +260,41 @@ private slots:
         AppendUtf8(text, bytes);
         QCOMPARE(QByteArray::fromStdString(bytes), text.toUtf8());
         QCOMPARE(Utf8Length(text), static_cast<int>(text.toUtf8().size()));
+    }
+
+    // Bytes that are not UTF-8 come back byte for byte, at the byte positions they had, and
+    // stay so around what is typed next to them; typed text is UTF-8.
+    void UndecodableBytesRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("chars");  // what the editor holds for them
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9") << 4;
+        QTest::newRow("lone continuation") << QByteArray("\x80\xbf") << 2;
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << 2;
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << 3;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << 4;
+        QTest::newRow("cut 4-byte") << QByteArray("\xf0\x9f\x98=1") << 5;
+        QTest::newRow("mixed") << QByteArray("\xc3\xa9\xe9\xf0\x9f\x98\x80\xff\xc3") << 6;
+        QTest::newRow("escape's own UTF-8") << QByteArray("\xed\xb3\xa9") << 3;
+    }
+
+    void UndecodableBytesRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, chars);
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        const QByteArray text = bytes + "\r\n" + bytes;
+        box.SetText(text.constData());
+        QCOMPARE(QByteArray::fromStdString(PadText(box)), text);
+        QCOMPARE(editor.document()->firstBlock().text().size(), chars);
+        QCOMPARE(box.ByteLength(), static_cast<int>(text.size()));
+        const int secondLine = static_cast<int>(bytes.size()) + 2;
+        QCOMPARE(box.PositionFromByte(secondLine), chars + 1);
+        QCOMPARE(box.ByteFromPosition(chars + 1), secondLine);
+
+        box.SetSelection(secondLine, secondLine);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xc3\xa4+"));
+        QApplication::sendEvent(&editor, &typed);
+        QCOMPARE(QByteArray::fromStdString(PadText(box)), bytes + "\r\n\xc3\xa4+" + bytes);
     }
 
     void LoneSurrogateIsReplacementCharacter() {

@@ -2,6 +2,7 @@
 // box does, so the text is saved and the settings file written at exit. Each run gets its own
 // settings folders; the program runs on the offscreen platform.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,17 +16,69 @@
 
 namespace {
 
-// Whether process pid has a handler of its own for signal number sig (from /proc).
-bool Catches(qint64 pid, int sig) {
+// Whether signal number sig is in the mask of process pid named by field ("SigCgt:", the
+// signals it has handlers for; "SigIgn:", those it ignores), from /proc.
+bool InMask(qint64 pid, int sig, const char* field = "SigCgt:") {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
+        if (line.startsWith(field)) {
             const qulonglong mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
             return (mask >> (sig - 1)) & 1u;
         }
     }
     return false;
+}
+
+bool Catches(qint64 pid, int sig) {
+    return InMask(pid, sig);
+}
+
+// Waits until the pad in process pad has put its handlers in place (it is then running).
+// Started first: before its exec the child shows the handlers of this test process.
+bool WaitUntilRunning(QProcess& pad) {
+    if (!pad.waitForStarted(30000)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!Catches(pad.processId(), SIGTERM) && waited.elapsed() < 30000)
+        QTest::qWait(10);
+    return Catches(pad.processId(), SIGTERM);
+}
+
+// The environment of a run of the pad whose settings live in folders.
+QProcessEnvironment PadEnvironment(const QTemporaryDir& folders) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", folders.path());
+    env.insert("XDG_CONFIG_HOME", folders.filePath("home"));
+    env.insert("XDG_CONFIG_DIRS", folders.filePath("common"));
+    env.insert("XDG_RUNTIME_DIR", folders.path());
+    return env;
+}
+
+void Start(QProcess& pad, const QTemporaryDir& folders) {
+    pad.setProcessEnvironment(PadEnvironment(folders));
+    pad.setProcessChannelMode(QProcess::ForwardedChannels);
+    pad.start(QStringLiteral(LINTREL_PROGRAM), {});
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A file's content with its inode and time stamp.
+QString Identity(const QString& path) {
+    struct stat st = {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QStringLiteral("%1 %2.%3 %4")
+        .arg(st.st_ino)
+        .arg(st.st_mtim.tv_sec)
+        .arg(st.st_mtim.tv_nsec)
+        .arg(QString::fromLatin1(file.readAll().toHex()));
 }
 
 // The settings file of an earlier run: three stored lines of which the pad shows two, and
@@ -74,15 +127,7 @@ private slots:
         }
 
         QProcess pad;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", folders.path());
-        env.insert("XDG_CONFIG_HOME", folders.filePath("home"));
-        env.insert("XDG_CONFIG_DIRS", folders.filePath("common"));
-        env.insert("XDG_RUNTIME_DIR", folders.path());
-        pad.setProcessEnvironment(env);
-        pad.setProcessChannelMode(QProcess::ForwardedChannels);
-        pad.start(QStringLiteral(LINTREL_PROGRAM), {});
+        Start(pad, folders);
         QVERIFY(pad.waitForStarted());
 
         QElapsedTimer waited;
@@ -103,6 +148,78 @@ private slots:
         }
         QVERIFY(!saved.contains("Line_2"));
         QVERIFY(saved.contains("\t\tEnd = '"));
+    }
+
+    // A second start while a pad is open brings that pad forward and ends with status 0; a
+    // socket left by a pad that died does not stop the next start.
+    void SecondStartHandsOver() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        QProcess first;
+        Start(first, folders);
+        QVERIFY(WaitUntilRunning(first));
+        QProcess second;
+        Start(second, folders);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), 0),
+                 0);  // the first pad is still there
+
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), SIGKILL), 0);
+        QVERIFY(first.waitForFinished(30000));
+        QProcess after;
+        Start(after, folders);
+        QVERIFY(WaitUntilRunning(after));
+        QCOMPARE(kill(static_cast<pid_t>(after.processId()), SIGTERM), 0);
+        QVERIFY(after.waitForFinished(30000));
+        QCOMPARE(after.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(after.exitCode(), 0);
+    }
+
+    // A signal ignored when the pad starts (nohup) stays ignored; the others still close it.
+    void IgnoredSignalStaysIgnored() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        QProcess pad;
+        pad.setChildProcessModifier([] { signal(SIGHUP, SIG_IGN); });
+        Start(pad, folders);
+        QVERIFY(WaitUntilRunning(pad));
+        QVERIFY(InMask(pad.processId(), SIGHUP, "SigIgn:"));
+        QVERIFY(!Catches(pad.processId(), SIGHUP));
+        QCOMPARE(kill(static_cast<pid_t>(pad.processId()), SIGHUP), 0);
+        QVERIFY(!pad.waitForFinished(300));
+        QCOMPARE(kill(static_cast<pid_t>(pad.processId()), SIGTERM), 0);
+        QVERIFY(pad.waitForFinished(30000));
+    }
+
+    // A run that changes nothing leaves every file as it was, the machine-wide one with pad
+    // lines in it included.
+    void RunThatChangesNothingLeavesTheFiles() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        const QString machine = folders.filePath("common/Quorvelmark/lintrel/Settings.cfg");
+        const QString own = folders.filePath("home/Quorvelmark/lintrel/Settings.cfg");
+        QVERIFY(WriteFile(machine,
+                          "Root {\r\n\tText {\r\n\t\tLines = '2'\r\n"
+                          "\t\tLine_0 = 'machine 0'\r\n\t\tLine_1 = 'machine 1'\r\n"
+                          "\t\tLine_2 = 'machine 2'\r\n\t}\r\n}\r\n"));
+        QVERIFY(WriteFile(own, kEarlierRun));
+        for (int run = 0; run < 2; ++run) {
+            // The first run drops the stale third line key; the second changes nothing.
+            const QString machineBefore = Identity(machine), ownBefore = Identity(own);
+            QProcess pad;
+            pad.setProcessChannelMode(QProcess::SeparateChannels);
+            pad.setProcessEnvironment(PadEnvironment(folders));
+            pad.start(QStringLiteral(LINTREL_PROGRAM), {});
+            QVERIFY(WaitUntilRunning(pad));
+            QCOMPARE(kill(static_cast<pid_t>(pad.processId()), SIGTERM), 0);
+            QVERIFY(pad.waitForFinished(30000));
+            QCOMPARE(pad.readAllStandardOutput(), QByteArray());
+            QCOMPARE(pad.readAllStandardError(), QByteArray());
+            QCOMPARE(Identity(machine), machineBefore);
+            if (run == 1) QCOMPARE(Identity(own), ownBefore);
+        }
     }
 
     // In this process: the handler only writes to the pipe; the notice arrives in the event

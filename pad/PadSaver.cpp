@@ -1,0 +1,70 @@
+// KPadSaver: storing the edited lines in steps, and writing the user's layer now or in the
+// background.
+#include "pad/PadSaver.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "config/KConfig.h"
+#include "pad/PadState.h"
+
+void KPadSaver::Restore() {
+    storedLines = RestorePadState(textBox, window, config);
+    textBox.TakeEditedLines();  // what Restore put there is what the store holds
+    dirtyFrom = storedLines >= 0 ? INT_MAX : 0;
+    dirtyTail = storedLines >= 0 ? INT_MAX : 0;
+}
+
+void KPadSaver::TakeEdits() {
+    const KEditedLines edited = textBox.TakeEditedLines();
+    dirtyFrom = std::min(dirtyFrom, edited.first);
+    dirtyTail = std::min(dirtyTail, edited.tail);
+}
+
+bool KPadSaver::StoreSome(int maxLines) {
+    TakeEdits();
+    const int count = textBox.LineCount();
+    // While the count differs from the stored one, every line after an edit has moved to
+    // another key, and the keys written now hold the lines of the moment: nothing at the end
+    // is known to be stored any more.
+    if (count != storedLines) dirtyTail = 0;
+    const int end = count - std::min(dirtyTail, count);
+    if (dirtyFrom < end) {
+        const int last = end - dirtyFrom <= maxLines ? end : dirtyFrom + std::max(maxLines, 1);
+        dirtyFrom += StorePadLines(textBox, config, dirtyFrom, last);
+        if (dirtyFrom < end) return false;
+    }
+    SavePadStateLines(textBox, window, config, 0, 0);
+    storedLines = count;
+    dirtyFrom = dirtyTail = INT_MAX;
+    return true;
+}
+
+void KPadSaver::StoreState() {
+    while (!StoreSome(INT_MAX)) {
+    }
+}
+
+bool KPadSaver::AutosaveStep(int maxLines) {
+    TakeEdits();
+    const int count = textBox.LineCount();
+    const bool linesLeft =
+        dirtyFrom < count - std::min(count == storedLines ? dirtyTail : 0, count);
+    if (linesLeft) {
+        StoreSome(maxLines);
+        return false;  // the layer's text is made in a step of its own
+    }
+    StoreSome(maxLines);
+    config.SaveLayerInBackground(KConfig::kUserLayer);
+    return true;
+}
+
+void KPadSaver::Autosave() {
+    StoreState();
+    config.SaveLayerInBackground(KConfig::kUserLayer);
+}
+
+KSaveOutcome KPadSaver::SaveNow() {
+    StoreState();
+    return config.SaveLayerNow(KConfig::kUserLayer);
+}

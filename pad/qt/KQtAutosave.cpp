@@ -1,0 +1,51 @@
+#include "pad/qt/KQtAutosave.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include "pad/PadSaver.h"
+
+KQtAutosave::KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& window)
+    : saver(saver), window(window) {
+    quiet.setSingleShot(true);
+    quiet.setInterval(kQuietMs);
+    connect(&quiet, &QTimer::timeout, this, &KQtAutosave::Save);
+    step.setSingleShot(true);
+    step.setInterval(0);
+    connect(&step, &QTimer::timeout, this, &KQtAutosave::Step);
+    connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (running) quiet.start();
+    });
+    window.installEventFilter(this);
+}
+
+void KQtAutosave::Start() {
+    running = true;
+}
+
+void KQtAutosave::Stop() {
+    running = false;
+    quiet.stop();
+    step.stop();
+}
+
+void KQtAutosave::SaveAfterEnter() {
+    // The first step waits for the event loop, so the line Enter wrote is shown first.
+    quiet.stop();
+    if (running && !step.isActive()) step.start();
+}
+
+void KQtAutosave::Save() {
+    quiet.stop();
+    if (running && !step.isActive()) Step();
+}
+
+void KQtAutosave::Step() {
+    if (running && !saver.AutosaveStep(kLinesPerStep)) step.start();
+}
+
+bool KQtAutosave::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window && event->type() == QEvent::WindowDeactivate) Save();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+// KQtAutosave: the pad's saves during a session, on the Qt event loop. A KPadSaver autosaves
+// a short while (kQuietMs) after the last edit, when the window loses the focus, and when the
+// dialog reports an Enter (SaveAfterEnter). An autosave runs in steps of kLinesPerStep lines
+// with the event loop between them, so a long pad keeps taking keys while it is saved.
+// Between Start and Stop only; a closing pad saves by itself.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class KPadSaver;
+class QPlainTextEdit;
+class QWidget;
+
+class KQtAutosave : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kQuietMs = 2000;
+    static constexpr int kLinesPerStep = 4096;
+
+    // Watches editor's text and window's focus for saver, all of which must outlive it.
+    KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& window);
+
+    void Start();
+    void Stop();
+    // Starts an autosave (after an Enter) once the event loop has run, unless stopped.
+    void SaveAfterEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Save();
+    void Step();
+
+    KPadSaver& saver;
+    QWidget& window;
+    QTimer quiet;  // runs from an edit until the text has been left alone for kQuietMs
+    QTimer step;   // runs while an autosave has steps left
+    bool running = false;
+};
