@@ -74,7 +74,7 @@ void KPadEditor::Zoom(int points) {
     if (!config) return;
     // Written to and removed from the user's layer only. At the desktop's size the key goes,
     // unless a machine-wide layer would then speak for the user.
-    config->Remove(kFontSizeKey, KConfig::kUserLayer);
+    if (points == desktopSize) config->Remove(kFontSizeKey, KConfig::kUserLayer);
     if (points != desktopSize || config->Lookup(kFontSizeKey, KConfig::kAnyLayer, false))
         config->SetInt(kFontSizeKey, points, KConfig::kUserLayer);
 }
