@@ -6,6 +6,7 @@
 
 #include "pad/PadFunctions.h"
 #include "pad/PadState.h"
+#include "pad/qt/KLanguageAction.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
 bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
+    AddUsualPrecedenceChoice(textBox, interpreter, config);
     setWindowIcon(icon);
     textBox.StyleAfter([this] { RestorePadState(textBoxAdapter, padWindow, config); });
     textBox.RestoreZoom(config);
