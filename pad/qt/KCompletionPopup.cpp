@@ -90,16 +90,17 @@ void KCompletionPopup::ShowDescription() {
     description->setText(row >= 0 && row < static_cast<int>(items.size())
                              ? FromUtf8(items[static_cast<size_t>(row)].description)
                              : QString());
+    if (list->maximumHeight() == QWIDGETSIZE_MAX) return;  // SetItems sizes the list first
     // As high as its lines at the popup's width: a label that wraps asks for more otherwise.
     const QMargins margins = layout()->contentsMargins();
-    const int textWidth = width() - margins.left() - margins.right() - 2 * kTextIndent;
-    const QRect lines = description->fontMetrics().boundingRect(
-        QRect(0, 0, std::max(textWidth, 1), 10000), Qt::TextWordWrap, description->text());
-    const int descriptionHeight = description->text().isEmpty() ? 0 : lines.height();
+    const int labelWidth = width() - 2 * kBorder - margins.left() - margins.right();
+    description->ensurePolished();  // its style sheet's box counts
+    const int descriptionHeight =
+        description->text().isEmpty() ? 0 : description->heightForWidth(labelWidth);
     description->setFixedHeight(descriptionHeight);
     // Sized here: a layout that holds a wrapping label leaves room to spare.
-    setFixedHeight(margins.top() + list->maximumHeight() + layout()->spacing() + descriptionHeight +
-                   margins.bottom());
+    setFixedHeight(2 * kBorder + margins.top() + list->maximumHeight() + layout()->spacing() +
+                   descriptionHeight + margins.bottom());
 }
 
 void KCompletionPopup::MoveCurrent(int rows) {

@@ -22,10 +22,11 @@ void KPadPopup::FollowPalette(const QPalette& palette) {
     const QColor base = palette.color(QPalette::Base);
     // A style sheet, not a palette: a style sheet of the application would override a palette.
     // Its own style sheet comes first for the popup and everything in it.
-    setStyleSheet(QStringLiteral("KPadPopup { background-color: %1; border: 1px solid %2; }"
+    setStyleSheet(QStringLiteral("KPadPopup { background-color: %1; border: %4px solid %2; }"
                                  "QLabel { background: transparent; color: %3; }")
                       .arg(BlendColour(base, text, 0.07).name(),
-                           BlendColour(text, base, 0.6).name(), text.name()));
+                           BlendColour(text, base, 0.6).name(), text.name())
+                      .arg(kBorder));
 }
 
 void KPadPopup::ShowNear(QPoint below, QPoint above) {

@@ -12,6 +12,8 @@ class KPadPopup : public QFrame {
     Q_OBJECT
 
 public:
+    static constexpr int kBorder = 1;  // the frame's width in pixels
+
     // A popup of editor, which owns it.
     explicit KPadPopup(QWidget* editor);
 
