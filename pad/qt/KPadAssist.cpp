@@ -61,7 +61,10 @@ bool Plain(const QKeyEvent& key) {
 KPadAssist::KPadAssist(KPadEditor& editor, const KInterpreter& interpreter)
     : QObject(&editor), editor(editor), interpreter(interpreter) {
     connect(&editor, &QPlainTextEdit::cursorPositionChanged, this, &KPadAssist::OnCaretMoved);
-    connect(&editor, &QPlainTextEdit::textChanged, this, &KPadAssist::CloseExplanation);
+    connect(&editor, &QPlainTextEdit::textChanged, this, [this] {
+        CloseExplanation();
+        if (CompletionShown()) UpdateCompletion(false);
+    });
     for (QScrollBar* bar : {editor.verticalScrollBar(), editor.horizontalScrollBar()}) {
         connect(bar, &QScrollBar::valueChanged, this, [this] {
             CloseExplanation();
@@ -212,28 +215,24 @@ void KPadAssist::UpdateCompletion(bool opening) {
 }
 
 void KPadAssist::AcceptCompletion(int row) {
-    if (row < 0 || row >= static_cast<int>(offered.size()) || !word.Found()) return;
     const KCaretLine line = CaretLine();
-    const QTextBlock block = editor.textCursor().block();
-    // The word as it was when the list was made; the text may have changed since only by
-    // what brought the list up to date, so the offsets still hold, but a stale list closes.
-    if (word.end > static_cast<int>(line.bytes.size())) {
+    // Every change of the text or the caret has brought the list up to date, so the word's
+    // offsets hold for the line as it is now.
+    const int size = static_cast<int>(line.bytes.size());
+    if (row < 0 || row >= static_cast<int>(offered.size()) || !word.Found() || word.end > size) {
         CloseCompletion();
         return;
     }
-    const char next = word.end < static_cast<int>(line.bytes.size())
-                          ? line.bytes[static_cast<size_t>(word.end)]
-                          : 0;
+    const char next = word.end < size ? line.bytes[static_cast<size_t>(word.end)] : 0;
     const std::string insert = CompletionInsert(offered[static_cast<size_t>(row)], next);
+    const QTextBlock block = editor.textCursor().block();
     const QString text = block.text();
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + Utf8Column(text, word.start));
     cursor.setPosition(block.position() + Utf8Column(text, word.end), QTextCursor::KeepAnchor);
     CloseCompletion();
-    accepting = true;
     cursor.insertText(QString::fromUtf8(insert.data(), static_cast<qsizetype>(insert.size())));
     editor.setTextCursor(cursor);
-    accepting = false;
     editor.ensureCursorVisible();
 }
 
@@ -298,7 +297,7 @@ void KPadAssist::AfterKey(const QKeyEvent& key) {
 
 void KPadAssist::OnCaretMoved() {
     CloseExplanation();
-    if (!accepting) UpdateCompletion(false);
+    UpdateCompletion(false);
 }
 
 // --- the rest

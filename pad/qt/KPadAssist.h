@@ -86,6 +86,5 @@ private:
     bool explainedWithProgram = false;
     KCompletionWord word;              // the word the list was made for
     std::vector<KCompletion> offered;  // what the list shows
-    bool accepting = false;            // a completion is being written into the text
     bool watching = false;
 };
