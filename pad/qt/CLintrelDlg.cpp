@@ -12,6 +12,7 @@
 
 #include "pad/PadFunctions.h"
 #include "pad/PadState.h"
+#include "pad/qt/KLanguageAction.h"
 #include "support/Log.h"
 
 namespace {
@@ -47,6 +48,7 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
 bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
+    AddUsualPrecedenceChoice(textBox, interpreter, config);
     setWindowIcon(icon);
     textBox.StyleAfter([this] { saver.Restore(); });
     textBox.RestoreZoom(config);

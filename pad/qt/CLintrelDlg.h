@@ -28,9 +28,9 @@ public:
     // starts empty.
     explicit CLintrelDlg(KConfig& config);
 
-    // Registers the built-ins and the pad's functions, sets the icon, restores the text,
-    // selection and window rectangle, and gives the editor the focus. Call once, before
-    // the window is shown; returns true.
+    // Registers the built-ins and the pad's functions, takes the precedence chosen (a choice
+    // of the context menu), sets the icon, restores the text, selection and window rectangle,
+    // and gives the editor the focus. Call once, before the window is shown; returns true.
     bool OnInitDialog();
     // OnInitDialog, then the modal run until the pad closes; gives QDialog's result.
     int DoModal();

@@ -37,12 +37,17 @@ constexpr KMenuEntry kMenuEntries[] = {
     {KPadCommand::ZoomIn, "Zoom &In", "Ctrl++"},
     {KPadCommand::ZoomOut, "Zoom &Out", "Ctrl+-"},
     {KPadCommand::ZoomReset, "Reset &Zoom", "Ctrl+0"},
+    {KPadCommand::Explain, "&Explain This Line", "F2"},
+    {KPadCommand::Complete, "Complete &Name", "Ctrl+Space"},
+    {KPadCommand::Reference, "Language Re&ference", "F1"},
 };
 
 }  // namespace
 
 KPadEditor::KPadEditor(QWidget* parent, const KInterpreter& interpreter)
-    : QPlainTextEdit(parent), highlighter(document(), interpreter, palette()) {
+    : QPlainTextEdit(parent),
+      highlighter(document(), interpreter, palette()),
+      assist(*this, interpreter) {
     const QFont font = DesktopFixedFont();
     desktopSize =
         std::clamp(font.pointSize() > 0 ? font.pointSize() : 10, kMinFontSize, kMaxFontSize);
@@ -107,6 +112,18 @@ void KPadEditor::RunCommand(KPadCommand command) {
         case KPadCommand::Redo:
             redo();
             break;
+        case KPadCommand::Explain:
+            assist.Explain(false);
+            return;  // the popup is beside the caret's line: nothing to scroll to
+        case KPadCommand::ExplainProgram:
+            assist.Explain(true);
+            return;
+        case KPadCommand::Complete:
+            assist.Complete();
+            return;
+        case KPadCommand::Reference:
+            assist.ShowReference();
+            return;
     }
     ensureCursorVisible();
 }
@@ -116,13 +133,23 @@ void KPadEditor::AddMenuAction(QAction* action) {
     menuActions.push_back(action);
 }
 
+void KPadEditor::LanguageChanged() {
+    highlighter.rehighlight();
+    assist.LanguageChanged();
+}
+
 void KPadEditor::keyPressEvent(QKeyEvent* event) {
+    if (assist.KeyPress(*event)) {
+        event->accept();
+        return;
+    }
     if (const auto command = PadCommandFor(*event)) {
         RunCommand(*command);
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+    assist.AfterKey(*event);
 }
 
 void KPadEditor::wheelEvent(QWheelEvent* event) {

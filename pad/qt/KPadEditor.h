@@ -5,13 +5,14 @@
 // styled by a KPadHighlighter that follows the editor's palette. The text is shown in the
 // desktop's fixed-width font at the desktop's size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and
 // Ctrl+wheel; the zoomed size is kept in the settings key "View/FontSize" (points; none: the
-// desktop's size).
+// desktop's size). Help with the language (F1, F2, completion) is KPadAssist's.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <functional>
 #include <vector>
 
+#include "pad/qt/KPadAssist.h"
 #include "pad/qt/KPadHighlighter.h"
 #include "pad/qt/KPadKeys.h"
 
@@ -25,7 +26,8 @@ class KPadEditor : public QPlainTextEdit {
 public:
     static constexpr int kMinFontSize = 6, kMaxFontSize = 72;  // points
 
-    // interpreter's function table styles names; it must outlive the editor.
+    // interpreter's function table styles names and its names are offered; it must outlive the
+    // editor.
     KPadEditor(QWidget* parent, const KInterpreter& interpreter);
 
     // Takes the font size stored in config (a stored size out of range is brought into it) and
@@ -38,9 +40,13 @@ public:
     void RunCommand(KPadCommand command);
     // Adds action to the context menu, below the editor's own entries; the editor owns it.
     void AddMenuAction(QAction* action);
+    // The interpreter's precedence changed: the lines are styled again, popups close, the
+    // reference follows.
+    void LanguageChanged();
 
     int FontSize() const;  // in points
     const KPadHighlighter& Highlighter() const { return highlighter; }
+    KPadAssist& Assist() { return assist; }
 
 signals:
     void EvaluateRequested();    // Enter
@@ -59,6 +65,7 @@ private:
     void RefreshStyles();  // the highlighter follows the palette
 
     KPadHighlighter highlighter;
+    KPadAssist assist;  // after the highlighter, whose formats it uses
     KConfig* config = nullptr;
     int desktopSize;
     std::vector<QAction*> menuActions;

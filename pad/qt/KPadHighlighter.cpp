@@ -52,6 +52,11 @@ const QTextCharFormat& KPadHighlighter::Format(KPadStyle style) const {
     return formats[static_cast<size_t>(style)];
 }
 
+bool KPadHighlighter::StartsInComment(const QTextBlock& block) {
+    const QTextBlock previous = block.previous();
+    return previous.isValid() && previous.userState() == kCommentGoesOn;
+}
+
 bool KPadHighlighter::TokenStyle(int32_t kind, const char* text, KPadStyle& style) const {
     if (kind == TK_Ident) {
         const int f = interpreter.FindFunction(text);
@@ -101,6 +106,7 @@ void KPadHighlighter::highlightBlock(const QString& text) {
     // The tokenizer reads bytes; a line feed after the line delivers a line comment, and an
     // unclosed string or comment, up to the line's end.
     const bool inComment = previousBlockState() == kCommentGoesOn;
+    scan.usualPrecedence = interpreter.usualPrecedence;
     const int offset = inComment ? kOpenerBytes : 0;
     std::string bytes = inComment ? kCommentOpener : "";
     AppendUtf8(text, bytes);

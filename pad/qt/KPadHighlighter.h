@@ -3,7 +3,9 @@
 // A line Enter wrote (KQtLineMark.h) is styled whole as a result or an error; any other line
 // is split by the language's own tokenizer, and each token styled by its kind, a name by
 // whether the interpreter's function table holds it as a built-in or as a pad function. A
-// block comment left open carries on into the lines below. The text is never changed.
+// block comment left open carries on into the lines below. Numbers are read as the
+// interpreter's precedence reads them (under usual precedence 1e-3 is one number). The text
+// is never changed.
 #pragma once
 
 #include <QSyntaxHighlighter>
@@ -27,6 +29,8 @@ public:
     // Takes the formats of palette and, when they differ, styles the whole document again.
     void SetPalette(const QPalette& palette);
     const QTextCharFormat& Format(KPadStyle style) const;
+    // Whether block, once styled, starts inside a block comment left open above it.
+    static bool StartsInComment(const QTextBlock& block);
 
 protected:
     void highlightBlock(const QString& text) override;

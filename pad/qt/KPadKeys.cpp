@@ -18,14 +18,26 @@ constexpr Qt::KeyboardModifiers kCtrlShift = Qt::ControlModifier | Qt::ShiftModi
 // Enter is Key_Return on the main keyboard, Key_Enter on the keypad. Ctrl+plus comes with
 // Shift on keyboards where plus is shifted, and Ctrl+= is the same key unshifted.
 const KPadKey kPadKeys[] = {
-    {Qt::Key_Return, kNone, KPadCommand::Evaluate},  {Qt::Key_Enter, kNone, KPadCommand::Evaluate},
-    {Qt::Key_Return, kShift, KPadCommand::Evaluate}, {Qt::Key_Enter, kShift, KPadCommand::Evaluate},
-    {Qt::Key_Return, kCtrl, KPadCommand::LineBreak}, {Qt::Key_Enter, kCtrl, KPadCommand::LineBreak},
-    {Qt::Key_R, kCtrl, KPadCommand::CopyResult},     {Qt::Key_Plus, kCtrl, KPadCommand::ZoomIn},
-    {Qt::Key_Plus, kCtrlShift, KPadCommand::ZoomIn}, {Qt::Key_Equal, kCtrl, KPadCommand::ZoomIn},
-    {Qt::Key_Minus, kCtrl, KPadCommand::ZoomOut},    {Qt::Key_0, kCtrl, KPadCommand::ZoomReset},
-    {Qt::Key_Z, kCtrl, KPadCommand::Undo},           {Qt::Key_Z, kCtrlShift, KPadCommand::Redo},
+    {Qt::Key_Return, kNone, KPadCommand::Evaluate},
+    {Qt::Key_Enter, kNone, KPadCommand::Evaluate},
+    {Qt::Key_Return, kShift, KPadCommand::Evaluate},
+    {Qt::Key_Enter, kShift, KPadCommand::Evaluate},
+    {Qt::Key_Return, kCtrl, KPadCommand::LineBreak},
+    {Qt::Key_Enter, kCtrl, KPadCommand::LineBreak},
+    {Qt::Key_R, kCtrl, KPadCommand::CopyResult},
+    {Qt::Key_Plus, kCtrl, KPadCommand::ZoomIn},
+    {Qt::Key_Plus, kCtrlShift, KPadCommand::ZoomIn},
+    {Qt::Key_Equal, kCtrl, KPadCommand::ZoomIn},
+    {Qt::Key_Minus, kCtrl, KPadCommand::ZoomOut},
+    {Qt::Key_0, kCtrl, KPadCommand::ZoomReset},
+    {Qt::Key_Z, kCtrl, KPadCommand::Undo},
+    {Qt::Key_Z, kCtrlShift, KPadCommand::Redo},
     {Qt::Key_Y, kCtrl, KPadCommand::Redo},
+    // Help with the language.
+    {Qt::Key_F2, kNone, KPadCommand::Explain},
+    {Qt::Key_F2, kShift, KPadCommand::ExplainProgram},
+    {Qt::Key_Space, kCtrl, KPadCommand::Complete},
+    {Qt::Key_F1, kNone, KPadCommand::Reference},
 };
 
 }  // namespace

@@ -19,6 +19,10 @@ enum class KPadCommand {
     ZoomReset,
     Undo,
     Redo,
+    Explain,         // the caret's line: how it is read and what it gives, in a popup
+    ExplainProgram,  // the same with the op codes
+    Complete,        // the names offered for the word at the caret
+    Reference,       // the language reference window
 };
 
 // The command of key, if any.

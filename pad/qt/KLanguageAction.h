@@ -1,0 +1,12 @@
+// The pad's context-menu choice of usual precedence, kept in its settings (LanguageChoice.h).
+#pragma once
+
+class KConfig;
+class KInterpreter;
+class KPadEditor;
+class QAction;
+
+// Sets interpreter's precedence from config and adds the checkable entry "Usual Precedence
+// (as in C)" to editor's context menu; toggling it switches the interpreter, stores the choice
+// in config and tells the editor. All three must outlive the editor, which owns the entry.
+QAction* AddUsualPrecedenceChoice(KPadEditor& editor, KInterpreter& interpreter, KConfig& config);
