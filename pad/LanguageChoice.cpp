@@ -15,5 +15,5 @@ bool RestoreLanguageChoice(KInterpreter& interpreter, KConfig& config) {
 
 void ChooseUsualPrecedence(KInterpreter& interpreter, KConfig& config, bool usual) {
     interpreter.usualPrecedence = usual;
-    config.SetInt(kUsualPrecedenceKey, usual ? 1 : 0, KConfig::kAnyLayer);
+    config.SetInt(kUsualPrecedenceKey, usual ? 1 : 0, KConfig::kUserLayer);
 }
