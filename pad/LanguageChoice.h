@@ -1,9 +1,8 @@
 // The pad's choice of how its language groups operators, kept in its settings.
 //
 // Key "Language/UsualPrecedence", read through every layer and written to the user's: 1 when
-// the pad groups
-// operators as C does (usual precedence), 0 for the language's own levels. Without the key,
-// or with any other value, the pad uses the language's own levels.
+// the pad groups operators as C does (usual precedence), 0 for the language's own levels.
+// Without the key, or with any other value, the pad uses the language's own levels.
 #pragma once
 
 class KConfig;
