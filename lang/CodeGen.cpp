@@ -25,7 +25,7 @@ void KInterpreterBase::Emit(const ParseNode* root) {
             continue;
         }
         const ParseNode* n = t.node;
-        const KArray<ParseNode*>& m = n->members;
+        const KKeptArray<ParseNode*>& m = n->members;
         switch (n->kind) {
             case NK_Group:
                 if (m.count > 0) tasks.push_back({m[0], 0, nullptr});

@@ -10,7 +10,7 @@
 
 namespace {
 
-using NodeList = KArray<ParseNode*>;
+using NodeList = KKeptArray<ParseNode*>;
 
 // Every rewrite compacts its list in place: it reads at r and writes at w <= r, then
 // drops the slots past w. No list is copied.
@@ -138,19 +138,12 @@ void JoinOperatorsList(NodeList& list) {
     Truncate(list, w);
 }
 
-// Turns the operator node op into a call of function with left and right. Its list of two
-// is taken from spares (lists of two empty slots) when there is one.
-void BindBinary(ParseNode* op, const KString& function, ParseNode* left, ParseNode* right,
-                std::vector<NodeList>* spares) {
+// Turns the operator node op into a call of function with left and right.
+void BindBinary(ParseNode* op, const KString& function, ParseNode* left, ParseNode* right) {
     op->kind = NK_Call;
     op->fromOperator = true;
     op->text = function;
-    if (spares && !spares->empty() && op->members.count == 0) {
-        op->members.Swap(spares->back());
-        spares->pop_back();
-    } else {
-        op->members.Grow(2);
-    }
+    op->members.Grow(2);
     op->members[0] = left;
     op->members[1] = right;
 }
@@ -164,8 +157,7 @@ int RowOf(const ParseNode* n) {
 // the operator's function (functions: the names of kBinaryOperators, row by row) with left
 // and right. Left to right, the new call is the left of the next triple; right to left, the
 // walk runs from the end and the new call is the right of the triple before it.
-void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* functions,
-                    std::vector<NodeList>* spares) {
+void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* functions) {
     auto binds = [&level](const ParseNode* n) {
         const int row = RowOf(n);
         return row >= 0 && (level.operators & (1u << row)) != 0;
@@ -175,7 +167,7 @@ void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* 
         for (int r = 0; r < list.count; ++r) {
             ParseNode* n = list[r];
             if (w > 0 && r + 1 < list.count && binds(n)) {
-                BindBinary(n, functions[RowOf(n)], list[w - 1], list[r + 1], spares);
+                BindBinary(n, functions[RowOf(n)], list[w - 1], list[r + 1]);
                 ++r;
                 list[w - 1] = n;
             } else {
@@ -191,7 +183,7 @@ void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* 
     for (int r = count - 1; r >= 0; --r) {
         ParseNode* n = list[r];
         if (w < count && r > 0 && binds(n)) {
-            BindBinary(n, functions[RowOf(n)], list[r - 1], list[w], spares);
+            BindBinary(n, functions[RowOf(n)], list[r - 1], list[w]);
             --r;
             list[w] = n;
         } else {
@@ -356,7 +348,7 @@ void KParser::RewriteAll(ParseNode* root) {
         uint32_t present = OperatorsIn(list);
         for (int i = 0; i < levelCount && present != 0; ++i) {
             if ((present & levels[i].operators) == 0) continue;
-            ApplyLevelList(list, levels[i], binaryFunctions, &spareOperandLists);
+            ApplyLevelList(list, levels[i], binaryFunctions);
             present &= ~levels[i].operators;
         }
         PushLists(list);
@@ -422,13 +414,9 @@ void KParser::DeleteTree(ParseNode* root) {
         passWork.pop_back();
         for (ParseNode* m : n->members)
             if (m) passWork.push_back(m);
-        if (n->members.count == 2 && spareOperandLists.size() < kSpareMax) {
-            // The storage of a list of two is kept, with empty slots, for the next binary call.
-            n->members[0] = n->members[1] = nullptr;
-            spareOperandLists.emplace_back();
-            spareOperandLists.back().Swap(n->members);
-        }
-        n->members.Clear();  // so that deleting it deletes nothing more
+        // So that deleting it deletes nothing more; a kept node keeps the list's storage for
+        // the members it may take next time.
+        n->members.Clear();
         if (spareNodes.size() >= kSpareMax) {
             delete n;
             continue;
@@ -460,7 +448,7 @@ void KParser::ApplyBinary(ParseNode* node, const char* op, const char* function)
         for (int r = 0; r < list.count; ++r) {
             ParseNode* n = list[r];
             if (w > 0 && r + 1 < list.count && IsOp(n, op)) {
-                BindBinary(n, name, list[w - 1], list[r + 1], nullptr);
+                BindBinary(n, name, list[w - 1], list[r + 1]);
                 ++r;
                 list[w - 1] = n;
             } else {

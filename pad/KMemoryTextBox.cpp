@@ -1,8 +1,35 @@
 // The in-memory text box: lines are separated by CR LF only, as in the desktop editor.
+//
+// lintrel-eval runs every line of its input through this box, so line breaks are found with
+// memchr and lines are read in place rather than copied.
 #include "pad/KMemoryTextBox.h"
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// The first CR LF that lies wholly in [from, stop): the address of its CR, or null.
+const char* FindBreak(const char* from, const char* stop) {
+    while (from < stop) {
+        const auto* cr =
+            static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(stop - from)));
+        if (!cr || cr + 1 >= stop) return nullptr;
+        if (cr[1] == '\n') return cr;
+        from = cr + 1;
+    }
+    return nullptr;
+}
+
+// The number of CR LF in [from, stop).
+int CountBreaks(const char* from, const char* stop) {
+    int count = 0;
+    for (const char* at = FindBreak(from, stop); at; at = FindBreak(at + 2, stop))
+        ++count;
+    return count;
+}
+
+}  // namespace
 
 int KMemoryTextBox::Clamp(int pos) const {
     return std::clamp(pos, 0, static_cast<int>(text.size()));
@@ -15,54 +42,49 @@ void KMemoryTextBox::GetSelection(int& start, int& end) {
 
 int KMemoryTextBox::LineFromChar(int pos) {
     if (pos < 0) return -1;
-    const size_t limit = static_cast<size_t>(Clamp(pos));
-    int line = 0;
-    for (size_t at = text.find("\r\n"); at != std::string::npos && at + 2 <= limit;
-         at = text.find("\r\n", at + 2))
-        ++line;
-    return line;
+    return CountBreaks(text.data(), text.data() + Clamp(pos));
 }
 
 size_t KMemoryTextBox::LineStart(int i) const {
     if (i < 0) return std::string::npos;
-    size_t start = 0;
+    const char* start = text.data();
+    const char* stop = start + text.size();
     for (int k = 0; k < i; ++k) {
-        size_t at = text.find("\r\n", start);
-        if (at == std::string::npos) return std::string::npos;
+        const char* at = FindBreak(start, stop);
+        if (!at) return std::string::npos;
         start = at + 2;
     }
-    return start;
+    return static_cast<size_t>(start - text.data());
+}
+
+std::string_view KMemoryTextBox::LineText(int i) const {
+    const size_t start = LineStart(i);
+    if (start == std::string::npos) return {};
+    const char* stop = text.data() + text.size();
+    const char* end = FindBreak(text.data() + start, stop);
+    return {text.data() + start, static_cast<size_t>((end ? end : stop) - (text.data() + start))};
 }
 
 int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
-    const size_t start = LineStart(i);
-    if (start == std::string::npos || max <= 0) return 0;
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const size_t n = std::min(end - start, static_cast<size_t>(max));
-    std::memcpy(buffer, text.data() + start, n);
+    if (max <= 0) return 0;
+    const std::string_view line = LineText(i);
+    const size_t n = std::min(line.size(), static_cast<size_t>(max));
+    std::memcpy(buffer, line.data(), n);
     return static_cast<int>(n);
-}
-
-std::string KMemoryTextBox::LineText(int i) const {
-    const size_t start = LineStart(i);
-    if (start == std::string::npos) return {};
-    const size_t end = text.find("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     if (!replacement) replacement = "";
     const int start = Clamp(selectionStart), end = Clamp(selectionEnd);
-    const int first = LineFromChar(start), last = LineFromChar(end);
+    const int first = LineFromChar(start);
+    // The marks move only when there is one at or below the change; else the last line
+    // touched does not matter, and the text need not be searched for it.
+    const bool marksBelow = static_cast<int>(marks.size()) > first;
+    const int last = marksBelow ? LineFromChar(end) : first;
     const size_t n = std::strlen(replacement);
     text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
     selectionStart = selectionEnd = start + static_cast<int>(n);
-
-    int breaks = 0;
-    for (const char* at = std::strstr(replacement, "\r\n"); at; at = std::strstr(at + 2, "\r\n"))
-        ++breaks;
-    MoveMarks(first, last, first + breaks);
+    if (marksBelow) MoveMarks(first, last, first + CountBreaks(replacement, replacement + n));
 }
 
 void KMemoryTextBox::MoveMarks(int first, int last, int newLast) {
@@ -103,7 +125,12 @@ void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
         if (kind == KLineKind::Input) return;
         marks.resize(static_cast<size_t>(i) + 1);
     }
-    marks[static_cast<size_t>(i)] = {kind, kind == KLineKind::Input ? std::string() : LineText(i)};
+    KLineMark& mark = marks[static_cast<size_t>(i)];
+    mark.kind = kind;
+    if (kind == KLineKind::Input)
+        mark.text.clear();
+    else
+        mark.text.assign(LineText(i));
 }
 
 void KMemoryTextBox::SetText(const char* newText) {
@@ -113,10 +140,7 @@ void KMemoryTextBox::SetText(const char* newText) {
 }
 
 int KMemoryTextBox::LineCount() {
-    int count = 1;
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-        ++count;
-    return count;
+    return 1 + CountBreaks(text.data(), text.data() + text.size());
 }
 
 void KMemoryTextBox::SetSelection(int start, int end) {

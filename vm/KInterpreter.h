@@ -14,7 +14,7 @@
 
 class KInterpreter : public KInterpreterBase {
 public:
-    KArray<KValue> stack;
+    KKeptArray<KValue> stack;
     KArray<KFunction> functions;
     KArray<KVariable> variables;
 

@@ -18,7 +18,7 @@
 class KInterpreterBase : public KParser {
 public:
     ParseNode* parseTree = nullptr;  // the tree being compiled; null outside Compile
-    KArray<KInstruction> program;
+    KKeptArray<KInstruction> program;
     KString errorText;           // message of the last failure; empty when none
     bool caseSensitive = false;  // false: two-argument built-ins lower-case their strings
 

@@ -17,19 +17,23 @@ bool IsDigit(char c) {
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
 // std::to_chars in the general format with precision 6 writes exactly what "%g" writes (it is
 // defined as printf's conversion in the C locale), without printf's parsing of a format
 // string and its multi-precision arithmetic: most pad lines end here, so it counts.
-KString NumberText(float n) {
-    char text[32];  // "%g" of a float needs at most 13 bytes ("-1.17549e-38")
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, static_cast<double>(n),
+int WriteNumberText(float n, char* out) {
+    const std::to_chars_result r = std::to_chars(out, out + kNumberTextMax, static_cast<double>(n),
                                                  std::chars_format::general, 6);
-    return KString(text, static_cast<int>(r.ptr - text));
+    return static_cast<int>(r.ptr - out);
+}
+
+KString NumberText(float n) {
+    char text[kNumberTextMax];
+    return KString(text, WriteNumberText(n, text));
 }
 
 float TextNumber(const char* s) {
