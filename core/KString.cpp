@@ -33,17 +33,81 @@ int FormatC(char* buffer, size_t size, const char* fmt, va_list ap) {
 
 }  // namespace
 
+// ---- the block layer ----
+
+namespace {
+
+// Blocks of up to kCachedUnits units that are freed wait on a list per size and are handed out
+// again: most strings of an evaluated line are a few bytes long and live for that line only,
+// and taking a block off such a list costs a small part of the general heap's allocate and
+// free. Each thread has its own lists, at most kCacheDepth blocks long, given back to the heap
+// when the thread ends. Under AddressSanitizer every block goes straight to the heap, so that
+// the sanitizer sees the life of each.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+constexpr int kCachedUnits = 4;  // strings of up to 51 bytes
+constexpr int kCacheDepth = 64;  // blocks kept per size
+
+struct KBlockCache {
+    struct Free {
+        Free* next;  // a waiting block's first bytes link it to the next
+    };
+    Free* lists[kCachedUnits + 1] = {};  // by unit count
+    int lengths[kCachedUnits + 1] = {};
+
+    KBlockCache() = default;
+    KBlockCache(const KBlockCache&) = delete;
+    KBlockCache& operator=(const KBlockCache&) = delete;
+    ~KBlockCache() {
+        for (Free* list : lists)
+            while (list) {
+                Free* next = list->next;
+                std::free(list);
+                list = next;
+            }
+    }
+};
+thread_local KBlockCache blockCache;
+
+}  // namespace
+
 void* BlockAlloc(int units) {
-    void* p = CheckedRealloc(nullptr, static_cast<size_t>(units) * 16);
     BlockBytes += 16 * units;
     BlockCount += 1;
-    return p;
+    if (kCacheBlocks && units <= kCachedUnits) {
+        KBlockCache& cache = blockCache;
+        if (KBlockCache::Free* block = cache.lists[units]) {
+            cache.lists[units] = block->next;
+            --cache.lengths[units];
+            return block;
+        }
+    }
+    return CheckedRealloc(nullptr, static_cast<size_t>(units) * 16);
 }
 
 void BlockFree(void* block, int units) {
     if (!block) return;
     BlockCount -= 1;
     BlockBytes -= 16 * units;
+    if (kCacheBlocks && units <= kCachedUnits) {
+        KBlockCache& cache = blockCache;
+        if (cache.lengths[units] < kCacheDepth) {
+            auto* waiting = static_cast<KBlockCache::Free*>(block);
+            waiting->next = cache.lists[units];
+            cache.lists[units] = waiting;
+            ++cache.lengths[units];
+            return;
+        }
+    }
     std::free(block);
 }
 
@@ -74,9 +138,18 @@ KStringBlock* KString::NewBlock(int n) {
     return b;
 }
 
+KStringBlock* KString::BlockOf(const char* s, int n) {
+    KStringBlock* b = NewBlock(n + 1);
+    char* c = b->Chars();
+    std::memcpy(c, s, static_cast<size_t>(n));
+    c[n] = 0;
+    b->length = n;
+    return b;
+}
+
 // A fresh block holding the n bytes at s, even when n is 0.
 KString KString::FromBytes(const char* s, int n) {
-    return FromBytes2(s, n, nullptr, 0);
+    return KString(AdoptTag{}, BlockOf(s, n));
 }
 
 KString KString::FromBytes2(const char* a, int na, const char* b, int nb) {
@@ -90,42 +163,22 @@ KString KString::FromBytes2(const char* a, int na, const char* b, int nb) {
 }
 
 KString::KString(const char* s) {
-    if (s && *s) *this = FromBytes(s, static_cast<int>(std::strlen(s)));
+    if (s && *s) block = BlockOf(s, static_cast<int>(std::strlen(s)));
 }
 
 KString::KString(const char* s, int n) {
     if (!s || n <= 0) return;
     const void* nul = std::memchr(s, 0, static_cast<size_t>(n));
     if (nul) n = static_cast<int>(static_cast<const char*>(nul) - s);
-    if (n > 0) *this = FromBytes(s, n);
+    if (n > 0) block = BlockOf(s, n);
 }
 
 KString::KString(const KString& o) : block(o.block) {
     if (block) ++block->refs;
 }
 
-KString& KString::operator=(KString&& o) noexcept {
-    if (this != &o) {
-        Release();
-        block = o.block;
-        o.block = nullptr;
-    }
-    return *this;
-}
-
 void KString::FreeBlock(KStringBlock* b) {
     BlockFree(b, UnitsOf(b));
-}
-
-void KString::Assign(const KString& o) {
-    if (!o.block) {
-        Release();
-        return;
-    }
-    ++o.block->refs;  // first, so that assigning a string to itself is safe
-    KStringBlock* taken = o.block;
-    Release();
-    block = taken;
 }
 
 void KString::Assign(const char* s) {

@@ -50,7 +50,14 @@ public:
         Assign(o);
         return *this;
     }
-    KString& operator=(KString&& o) noexcept;
+    KString& operator=(KString&& o) noexcept {
+        if (this != &o) {
+            Release();
+            block = o.block;
+            o.block = nullptr;
+        }
+        return *this;
+    }
     KString& operator=(const char* s) {
         Assign(s);
         return *this;
@@ -63,10 +70,19 @@ public:
         if (--block->refs == 0) FreeBlock(block);
         block = nullptr;
     }
-    void Assign(const KString& o);
+    void Assign(const KString& o) {
+        // The source's count rises first, so that assigning a string to itself is safe.
+        if (o.block) ++o.block->refs;
+        KStringBlock* old = block;
+        block = o.block;
+        if (old && --old->refs == 0) FreeBlock(old);
+    }
     void Assign(const char* s);
 
-    int Length() const { return block && block->length >= 0 ? block->length : CountLength(); }
+    int Length() const {
+        if (!block) return 0;
+        return block->length >= 0 ? block->length : CountLength();
+    }
     const char* CStr() const { return block ? block->Chars() : ""; }
     char CharAt(int pos) const;
     bool IsEmpty() const { return Length() == 0; }
@@ -119,6 +135,8 @@ private:
     static void FreeBlock(KStringBlock* b);
     // Length() when the block does not know it yet: counts and remembers it.
     int CountLength() const;
+    // A fresh block holding the n bytes at s (n >= 0), its length set.
+    static KStringBlock* BlockOf(const char* s, int n);
     static KString FromBytes(const char* s, int n);
     static KString FromBytes2(const char* a, int na, const char* b, int nb);
     template <typename Map>
