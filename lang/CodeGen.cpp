@@ -9,17 +9,20 @@
 #include "vm/KInterpreterBase.h"
 
 void KInterpreterBase::Emit(const ParseNode* root) {
-    std::vector<EmitTask>& tasks = emitTasks;
-    tasks.clear();
-    tasks.push_back({root, 0, nullptr});
+    KKeptArray<EmitTask>& tasks = emitTasks;
+    tasks.Clear();
+    auto push = [&tasks](const ParseNode* node, int32_t opCode, const KString* operand) {
+        tasks[tasks.Add()] = {node, opCode, operand};
+    };
     auto append = [this](int32_t code, const KString& operand) {
         KInstruction& ins = program[program.Add()];
         ins.opCode = code;
         ins.operand = operand;
     };
-    while (!tasks.empty()) {
-        const EmitTask t = tasks.back();
-        tasks.pop_back();
+    push(root, 0, nullptr);
+    while (tasks.count > 0) {
+        const EmitTask t = tasks.Last();
+        tasks.Shrink(1);
         if (!t.node) {
             append(t.opCode, *t.operand);
             continue;
@@ -28,18 +31,18 @@ void KInterpreterBase::Emit(const ParseNode* root) {
         const KKeptArray<ParseNode*>& m = n->members;
         switch (n->kind) {
             case NK_Group:
-                if (m.count > 0) tasks.push_back({m[0], 0, nullptr});
+                if (m.count > 0) push(m[0], 0, nullptr);
                 break;
             case NK_Call: {
                 // Arguments run last to first, so the first argument ends on top.
-                tasks.push_back({nullptr, OC_FncCall, &n->text});
+                push(nullptr, OC_FncCall, &n->text);
                 int first = 0;
                 if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
-                    tasks.push_back({nullptr, OC_StringConst, &m[0]->text});  // target by name
+                    push(nullptr, OC_StringConst, &m[0]->text);  // target by name
                     first = 1;
                 }
                 for (int i = first; i < m.count; ++i)
-                    tasks.push_back({m[i], 0, nullptr});
+                    push(m[i], 0, nullptr);
                 break;
             }
             case NK_Ident:

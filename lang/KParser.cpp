@@ -358,7 +358,9 @@ void KParser::RewriteAll(ParseNode* root) {
 // Adds the lists to rewrite after list: those of its members, and those of the operands of
 // the operator calls among them.
 void KParser::PushLists(const NodeList& list) {
-    operandWork.assign(list.begin(), list.end());
+    operandWork.clear();
+    for (ParseNode* n : list)
+        operandWork.push_back(n);
     while (!operandWork.empty()) {
         ParseNode* m = operandWork.back();
         operandWork.pop_back();

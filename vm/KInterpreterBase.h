@@ -46,5 +46,5 @@ private:
         int32_t opCode;
         const KString* operand;
     };
-    std::vector<EmitTask> emitTasks;  // kept so that its storage is reused from line to line
+    KKeptArray<EmitTask> emitTasks;  // a member, so that its storage is reused from line to line
 };
