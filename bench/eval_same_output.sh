@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that two builds of lintrel-eval write the same bytes for the same lines, with
-# --results and as the pad's whole text: the
+# --results (also under --usual-precedence) and as the pad's whole text: the
 # fuzzing seeds, the lines of the language tests' tables, and a generated mix of 100,000
 # lines (arithmetic, strings, errors, assignments, host functions, "#", comments) with a
 # fifth as many lines of random token soup. Run it
@@ -63,6 +63,12 @@ echo "lines: $(wc -l < "$work/corpus")"
 "$new" --results "$work/corpus" > "$work/new"
 if ! cmp -s "$work/old" "$work/new"; then
     diff <(paste "$work/corpus" "$work/old") <(paste "$work/corpus" "$work/new") | head -20
+    exit 1
+fi
+"$old" --results --usual-precedence "$work/corpus" > "$work/old.usual"
+"$new" --results --usual-precedence "$work/corpus" > "$work/new.usual"
+if ! cmp -s "$work/old.usual" "$work/new.usual"; then
+    diff <(paste "$work/corpus" "$work/old.usual") <(paste "$work/corpus" "$work/new.usual") | head -20
     exit 1
 fi
 "$old" "$work/corpus" > "$work/old.pad"

@@ -203,6 +203,34 @@ uint32_t OperatorsIn(const NodeList& list) {
     return present;
 }
 
+// What the passes look for in a list, found in one walk.
+struct KListShape {
+    bool parentheses = false, groups = false, operators = false;
+    // An operator stands where a prefix operator binds (first, after another operator, or
+    // under usual precedence after a comma) or two operators stand side by side: only then
+    // can ApplyUnary or JoinOperators change the list.
+    bool prefixPlaces = false;
+    uint32_t rows = 0;  // OperatorsIn
+};
+
+KListShape ShapeOf(const NodeList& list, bool afterCommas) {
+    KListShape shape;
+    bool afterOperator = true;  // the first node stands in prefix place
+    for (const ParseNode* n : list) {
+        const bool op = n->kind == NK_Op;
+        shape.parentheses = shape.parentheses || n->kind == NK_Open || n->kind == NK_Close;
+        shape.groups = shape.groups || n->kind == NK_Group;
+        if (op) {
+            shape.operators = true;
+            shape.prefixPlaces =
+                shape.prefixPlaces || afterOperator || (afterCommas && n->afterComma);
+            if (const int row = BinaryRowOf(n->text.CStr()); row >= 0) shape.rows |= 1u << row;
+        }
+        afterOperator = op;
+    }
+    return shape;
+}
+
 }  // namespace
 
 // The work list is a member so that its storage is reused from pass to pass; passes do not
@@ -331,21 +359,22 @@ void KParser::RewriteAll(ParseNode* root) {
         // Parentheses, groups and operators are what the passes work on: a list without one
         // kind is left as it is by the passes for it. (Groups may come from the list above:
         // its pass groups nested parentheses all at once.)
-        bool parentheses = false, groups = false, operators = false;
-        for (const ParseNode* n : list) {
-            parentheses = parentheses || n->kind == NK_Open || n->kind == NK_Close;
-            groups = groups || n->kind == NK_Group;
-            operators = operators || n->kind == NK_Op;
+        KListShape shape = ShapeOf(list, usualPrecedence);
+        if (shape.parentheses) GroupList(list);
+        if (shape.parentheses || shape.groups) {
+            JoinCallsList(list);
+            shape = ShapeOf(list, usualPrecedence);
         }
-        if (parentheses) GroupList(list);
-        if (parentheses || groups) JoinCallsList(list);
-        if (!operators) {
+        if (!shape.operators) {
             PushLists(list);
             continue;
         }
-        ApplyUnaryList(list, prefixFunctions, usualPrecedence);
-        JoinOperatorsList(list);
-        uint32_t present = OperatorsIn(list);
+        uint32_t present = shape.rows;
+        if (shape.prefixPlaces) {
+            ApplyUnaryList(list, prefixFunctions, usualPrecedence);
+            JoinOperatorsList(list);
+            present = OperatorsIn(list);
+        }
         for (int i = 0; i < levelCount && present != 0; ++i) {
             if ((present & levels[i].operators) == 0) continue;
             ApplyLevelList(list, levels[i], binaryFunctions);
@@ -360,7 +389,7 @@ void KParser::RewriteAll(ParseNode* root) {
 void KParser::PushLists(const NodeList& list) {
     operandWork.clear();
     for (ParseNode* n : list)
-        operandWork.push_back(n);
+        if (n && n->members.count > 0) operandWork.push_back(n);
     while (!operandWork.empty()) {
         ParseNode* m = operandWork.back();
         operandWork.pop_back();

@@ -221,9 +221,22 @@ int KTokenizer::Tokenize(const char* text) {
     // The two blanks scan as whitespace whatever follows them, so the loop starts after them.
     tokenStart = -2;
     int line = 0;
-    ptrdiff_t lineStart = 0;             // where the current character's line begins
-    int startLine = 0, startColumn = 0;  // where the token in progress began
-    for (ptrdiff_t i = 0; i <= static_cast<ptrdiff_t>(n); ++i) {
+    ptrdiff_t lineStart = 0;                      // where the current character's line begins
+    int startLine = 0, startColumn = 0;           // where the token in progress began
+    const auto last = static_cast<ptrdiff_t>(n);  // the terminating NUL
+    for (ptrdiff_t i = 0; i <= last; ++i) {
+        // Inside an identifier or number, letters, digits and full stops keep the state, as
+        // do blanks and other white space (not a line feed) in a run of white space: such
+        // runs are passed over without the step. (The NUL at the end is white space: a run
+        // of white space reaching it ends the scan, as the step would.)
+        if (state & (TK_Ident | TK_Number)) {
+            while (kClassTable[s[i]] & (CC_Letter | CC_Digit | CC_Dot))
+                ++i;
+        } else if (state == TK_Whitespace) {
+            while (i <= last && kClassTable[s[i]] == CC_Whitespace && s[i] != '\n')
+                ++i;
+            if (i > last) break;
+        }
         const unsigned char cur = s[i];  // at i == n, the terminating NUL
         scanAt = i;
         const int32_t fresh = Step(state, cur, s[i - 1], s[i - 2], s[i + 1]);

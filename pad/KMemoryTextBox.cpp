@@ -57,12 +57,17 @@ size_t KMemoryTextBox::LineStart(int i) const {
     return static_cast<size_t>(start - text.data());
 }
 
+std::string_view KMemoryTextBox::LineAt(size_t start) const {
+    const char* from = text.data() + start;
+    const char* stop = text.data() + text.size();
+    const char* end = FindBreak(from, stop);
+    return {from, static_cast<size_t>((end ? end : stop) - from)};
+}
+
 std::string_view KMemoryTextBox::LineText(int i) const {
     const size_t start = LineStart(i);
     if (start == std::string::npos) return {};
-    const char* stop = text.data() + text.size();
-    const char* end = FindBreak(text.data() + start, stop);
-    return {text.data() + start, static_cast<size_t>((end ? end : stop) - (text.data() + start))};
+    return LineAt(start);
 }
 
 int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
@@ -76,13 +81,16 @@ int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
 void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     if (!replacement) replacement = "";
     const int start = Clamp(selectionStart), end = Clamp(selectionEnd);
-    const int first = LineFromChar(start);
-    // The marks move only when there is one at or below the change; else the last line
-    // touched does not matter, and the text need not be searched for it.
+    // The marks move only when there is one at or below the change; else the lines touched
+    // do not matter, and the text need not be searched for them.
+    const int first = marks.empty() ? 0 : LineFromChar(start);
     const bool marksBelow = static_cast<int>(marks.size()) > first;
     const int last = marksBelow ? LineFromChar(end) : first;
     const size_t n = std::strlen(replacement);
-    text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
+    if (start == end && static_cast<size_t>(end) == text.size())
+        text.append(replacement, n);  // typing at the end, as the terminal pad always does
+    else
+        text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
     selectionStart = selectionEnd = start + static_cast<int>(n);
     if (marksBelow) MoveMarks(first, last, first + CountBreaks(replacement, replacement + n));
 }
@@ -120,7 +128,8 @@ KLineKind KMemoryTextBox::GetLineKind(int i) {
 }
 
 void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
-    if (LineStart(i) == std::string::npos) return;
+    const size_t start = LineStart(i);
+    if (start == std::string::npos) return;
     if (static_cast<int>(marks.size()) <= i) {
         if (kind == KLineKind::Input) return;
         marks.resize(static_cast<size_t>(i) + 1);
@@ -130,7 +139,7 @@ void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
     if (kind == KLineKind::Input)
         mark.text.clear();
     else
-        mark.text.assign(LineText(i));
+        mark.text.assign(LineAt(start));
 }
 
 void KMemoryTextBox::SetText(const char* newText) {

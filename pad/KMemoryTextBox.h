@@ -38,7 +38,8 @@ private:
     int Clamp(int pos) const;
     // Byte offset where line i starts, or npos when there is no such line.
     size_t LineStart(int i) const;
-    std::string_view LineText(int i) const;  // "" for a missing line; valid until a change
+    std::string_view LineText(int i) const;       // "" for a missing line; valid until a change
+    std::string_view LineAt(size_t start) const;  // the line that starts at byte start
     // Lines first to last were replaced by first to newLast: the marks below move with their
     // lines, and the marks of the two edge lines stay with the new line that reads as they do.
     void MoveMarks(int first, int last, int newLast);

@@ -55,7 +55,8 @@ void KPad::Evaluate(const char* line) {
         WriteOutcome(message.CStr(), message.Length(), KLineKind::Error);
         return;
     }
-    interpreter.SetStringVar(kResultName, KString());
+    // "#" is set to the empty string first and then to the outcome; the first setting is
+    // left out, since the second replaces all of it and "#" exists after either.
     if (interpreter.StackDepth() <= 0) {
         interpreter.SetNumberVar(kResultName, 0);
         return;

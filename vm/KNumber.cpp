@@ -190,7 +190,8 @@ float TextNumber(const char* s) {
     if (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D' && digits <= 15 && after <= 22) {
         double d = static_cast<double>(whole);
         if (after > 0) d /= kPowersOfTen[after];
-        return RoundToSingle(negative ? -d : d);
+        // Below 10^15, far inside the float range: RoundToSingle is the plain conversion.
+        return static_cast<float>(negative ? -d : d);
     }
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const char* q = p + 1;

@@ -88,8 +88,20 @@ public:
     }
 
     // Feeds one stream line by line to the pad and prints as the options say. Each line is
-    // handed on where getline put it, without a copy.
+    // handed on where getline put it, without a copy, and the output of many lines is handed
+    // to the stream in one piece: a call of the stream per line costs more than the
+    // evaluation of a short line.
     void Feed(FILE* in, FILE* out) {
+        constexpr size_t kPiece = 1 << 16;
+        std::string pending;
+        auto print = [&](std::string_view text) {
+            pending.append(text);
+            pending += '\n';
+            if (pending.size() >= kPiece) {
+                std::fwrite(pending.data(), 1, pending.size(), out);
+                pending.clear();
+            }
+        };
         std::string_view written;
         char* line = nullptr;
         size_t capacity = 0;
@@ -100,23 +112,16 @@ public:
             if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
                 const KExplanation e = ExplainLine(interpreter, line);
-                const std::string text =
-                    ExplanationText(e, output == Output::ExplainWithProgram) + "\n";
-                std::fwrite(text.data(), 1, text.size(), out);
+                print(ExplanationText(e, output == Output::ExplainWithProgram));
                 Enter(line, written);  // the line still acts on the session
                 continue;
             }
             const bool resultsOnly = output == Output::Results;
             const bool wrote = Enter(line, written);
-            if (!resultsOnly) {
-                std::fwrite(line, 1, n, out);
-                std::fputc('\n', out);
-            }
-            if (wrote || resultsOnly) {
-                std::fwrite(written.data(), 1, written.size(), out);
-                std::fputc('\n', out);
-            }
+            if (!resultsOnly) print(std::string_view(line, n));
+            if (wrote || resultsOnly) print(written);
         }
+        std::fwrite(pending.data(), 1, pending.size(), out);
         std::free(line);
     }
 
