@@ -124,10 +124,6 @@ int KString::CapacityFor(int n) {
     return ((std::max(n, 4) + 11) & ~15) + 4;
 }
 
-bool KString::IsTrimSpace(unsigned char c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
-}
-
 KStringBlock* KString::NewBlock(int n) {
     int cap = CapacityFor(n);
     auto* b = static_cast<KStringBlock*>(BlockAlloc((cap + 12) / 16));
@@ -212,10 +208,7 @@ int KString::Compare(const char* s) const {
     return *a < *b ? -1 : 1;
 }
 
-bool KString::Equals(const KString& o) const {
-    int n = Length();
-    if (n != o.Length()) return false;
-    if (n == 0 || block == o.block) return true;
+bool KString::SameBytes(const KString& o, int n) const {
     return std::memcmp(block->Chars(), o.block->Chars(), static_cast<size_t>(n)) == 0;
 }
 

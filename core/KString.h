@@ -89,7 +89,11 @@ public:
 
     // -1, 0 or +1, bytes compared as unsigned; null handle and null s count as "".
     int Compare(const char* s) const;
-    bool Equals(const KString& o) const;
+    bool Equals(const KString& o) const {
+        const int n = Length();
+        if (n != o.Length()) return false;
+        return n == 0 || block == o.block || SameBytes(o, n);
+    }
     bool Less(const KString& b) const { return Compare(b.CStr()) < 0; }
     bool LessOrEqual(const KString& b) const { return Compare(b.CStr()) <= 0; }
     bool GreaterOrEqual(const KString& b) const { return Compare(b.CStr()) >= 0; }
@@ -126,13 +130,17 @@ public:
     int Refs() const { return block ? block->refs : 0; }
     int Capacity() const { return block ? block->capacity : 0; }
 
-    static bool IsTrimSpace(unsigned char c);
+    static bool IsTrimSpace(unsigned char c) {
+        return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
+    }
 
 private:
     struct AdoptTag {};
     KString(AdoptTag, KStringBlock* b) : block(b) {}
     static KStringBlock* NewBlock(int n);
     static void FreeBlock(KStringBlock* b);
+    // Whether the first n bytes of this and o are the same.
+    bool SameBytes(const KString& o, int n) const;
     // Length() when the block does not know it yet: counts and remembers it.
     int CountLength() const;
     // A fresh block holding the n bytes at s (n >= 0), its length set.

@@ -2,6 +2,8 @@
 // a single walk, and a work list (not recursion) carries it to every list of the tree.
 #include "lang/KParser.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -250,13 +252,13 @@ void KParser::ForEachList(ParseNode* node, Rewrite rewrite) {
 
 // Most tokens are one character (blanks, operators, parentheses); those share one block per
 // character instead of each taking a new one.
-void KParser::SetTokenText(KString& to, const char* text) {
+inline void KParser::SetTokenText(KString& to, const char* text) {
     if (text[0] == 0 || text[1] != 0) {
         to = KString(text);
         return;
     }
     KString& s = singleCharTexts[static_cast<unsigned char>(text[0])];
-    if (s.Length() == 0) s = KString(text);
+    if (!s.Block()) s = KString(text);
     to = s;
 }
 
@@ -291,24 +293,52 @@ bool KParser::OnBegin() {
     return true;
 }
 
-ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
-    switch (kind) {
+namespace {
+
+// The node kind that a token of each kind becomes, 0 for none: identifiers, numbers,
+// operators and parentheses keep their text, strings lose their quotes.
+constexpr int32_t NodeKindOf(int32_t tokenKind) {
+    switch (tokenKind) {
         case TK_Ident:
-            return NewNode(NK_Ident, text);
+            return NK_Ident;
         case TK_Number:
-            return NewNode(NK_Number, text);
+            return NK_Number;
         case TK_Op:
-            return NewNode(NK_Op, text);
+            return NK_Op;
         case TK_OpenParen:
-            return NewNode(NK_Open, text);
+            return NK_Open;
         case TK_CloseParen:
-            return NewNode(NK_Close, text);
+            return NK_Close;
         case TK_QString:
         case TK_TString:
-            return NewNode(NK_String, text.Mid(1, text.Length() - 2));
+            return NK_String;
         default:
-            return nullptr;
+            return 0;
     }
+}
+
+// NodeKindOf by the bit number of the token kind (each kind is one bit), so that the parser
+// finds it in one step for every token.
+constexpr std::array<int8_t, 32> MakeNodeKinds() {
+    std::array<int8_t, 32> kinds{};
+    for (int bit = 0; bit < 32; ++bit)
+        kinds[bit] = static_cast<int8_t>(NodeKindOf(static_cast<int32_t>(1u << bit)));
+    return kinds;
+}
+constexpr std::array<int8_t, 32> kNodeKinds = MakeNodeKinds();
+
+int32_t NodeKindOfBit(int32_t tokenKind) {
+    const auto bits = static_cast<uint32_t>(tokenKind);
+    const bool oneBit = bits != 0 && (bits & (bits - 1)) == 0;
+    return oneBit ? kNodeKinds[std::countr_zero(bits)] : 0;
+}
+
+}  // namespace
+
+ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
+    const int32_t nodeKind = NodeKindOf(kind);
+    if (nodeKind == 0) return nullptr;
+    return NewNode(nodeKind, nodeKind == NK_String ? text.Mid(1, text.Length() - 2) : text);
 }
 
 ParseNode* KParser::Parse(const char* text) {
@@ -387,50 +417,34 @@ void KParser::RewriteAll(ParseNode* root) {
 // Adds the lists to rewrite after list: those of its members, and those of the operands of
 // the operator calls among them.
 void KParser::PushLists(const NodeList& list) {
+    // Only nodes with members of their own matter; leaves are passed over at once.
+    auto pushNodesWithMembers = [this](const NodeList& nodes) {
+        for (ParseNode* n : nodes)
+            if (n && n->members.count > 0) operandWork.push_back(n);
+    };
     operandWork.clear();
-    for (ParseNode* n : list)
-        if (n && n->members.count > 0) operandWork.push_back(n);
+    pushNodesWithMembers(list);
     while (!operandWork.empty()) {
         ParseNode* m = operandWork.back();
         operandWork.pop_back();
-        if (!m || m->members.count == 0) continue;
         if (m->fromOperator)
-            operandWork.insert(operandWork.end(), m->members.begin(), m->members.end());
+            pushNodesWithMembers(m->members);
         else
             passWork.push_back(m);
     }
 }
 
 ParseNode* KParser::TakeNode(int32_t kind, const KString& text) {
+    const int32_t nodeKind = NodeKindOfBit(kind);
+    if (nodeKind == 0) return nullptr;
     if (spareNodes.empty()) return MakeNode(kind, text);
     ParseNode* n = spareNodes.back();
-    switch (kind) {  // the kinds and texts of MakeNode
-        case TK_Ident:
-            n->kind = NK_Ident;
-            break;
-        case TK_Number:
-            n->kind = NK_Number;
-            break;
-        case TK_Op:
-            n->kind = NK_Op;
-            break;
-        case TK_OpenParen:
-            n->kind = NK_Open;
-            break;
-        case TK_CloseParen:
-            n->kind = NK_Close;
-            break;
-        case TK_QString:
-        case TK_TString:
-            n->kind = NK_String;
-            n->text = text.Mid(1, text.Length() - 2);
-            spareNodes.pop_back();
-            return n;
-        default:
-            return nullptr;
-    }
-    n->text = text;
     spareNodes.pop_back();
+    n->kind = nodeKind;  // the kinds and texts of MakeNode
+    if (nodeKind == NK_String)
+        n->text = text.Mid(1, text.Length() - 2);
+    else
+        n->text = text;
     return n;
 }
 

@@ -105,12 +105,6 @@ void KInterpreter::SetStringVar(const KString& name, const KString& s) {
 
 // ---- the value stack ----
 
-void KInterpreter::PushNumber(float n) {
-    KValue& v = stack[stack.Add()];
-    v.type = VT_Number;
-    v.number = n;
-}
-
 void KInterpreter::PushString(const KString& s) {
     KValue& v = stack[stack.Add()];
     v.type = VT_String;
@@ -132,12 +126,7 @@ KString KInterpreter::PopString() {
     return v.type == VT_Number ? NumberText(v.number) : v.text;
 }
 
-float KInterpreter::PopNumber() {
-    if (stack.count > 0 && stack.Last().type == VT_Number) {  // the common case, without a copy
-        const float n = stack.Last().number;
-        stack.Shrink(1);
-        return n;
-    }
+float KInterpreter::PopOtherNumber() {
     KValue v = PopValue();
     return v.type == VT_Number ? v.number : TextNumber(v.text.CStr());
 }

@@ -37,11 +37,24 @@ public:
     // their fallback (empty value, empty string, 0); the caller goes on.
     int StackDepth() const { return stack.count; }
     void ClearStack() { stack.Clear(); }
-    void PushNumber(float n);
+    // (The number pushes and pops run for nearly every operand, so they are written here,
+    // where the built-ins can have them inlined.)
+    void PushNumber(float n) {
+        KValue& v = stack[stack.Add()];
+        v.type = VT_Number;
+        v.number = n;
+    }
     void PushString(const KString& s);
     KValue PopValue();
     KString PopString();
-    float PopNumber();
+    float PopNumber() {
+        if (stack.count > 0 && stack.Last().type == VT_Number) {  // without a copy of the value
+            const float n = stack.Last().number;
+            stack.Shrink(1);
+            return n;
+        }
+        return PopOtherNumber();
+    }
 
     // The function table: exact, case-sensitive names; registering a name again replaces
     // its argument count and callback in place. FindFunction gives the first entry of that
@@ -53,6 +66,8 @@ public:
     void RegisterBuiltins();
 
 private:
+    // PopNumber of a value that is not a number, or of an empty stack.
+    float PopOtherNumber();
     // Makes functionSlots an index of the first entry of every name.
     void IndexFunctions() const;
 
