@@ -27,35 +27,41 @@ void KInterpreterBase::Emit(const ParseNode* root) {
             append(t.opCode, *t.operand);
             continue;
         }
-        const ParseNode* n = t.node;
-        const KKeptArray<ParseNode*>& m = n->members;
-        switch (n->kind) {
-            case NK_Group:
-                if (m.count > 0) push(m[0], 0, nullptr);
-                break;
-            case NK_Call: {
-                // Arguments run last to first, so the first argument ends on top.
-                push(nullptr, OC_FncCall, &n->text);
-                int first = 0;
-                if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
-                    push(nullptr, OC_StringConst, &m[0]->text);  // target by name
-                    first = 1;
+        // The node that would be pushed last, and so taken next, is emitted at once instead
+        // (the first member of a group, the last argument of a call): half the tasks fewer.
+        for (const ParseNode* n = t.node; n;) {
+            const KKeptArray<ParseNode*>& m = n->members;
+            const ParseNode* next = nullptr;
+            switch (n->kind) {
+                case NK_Group:
+                    if (m.count > 0) next = m[0];
+                    break;
+                case NK_Call: {
+                    // Arguments run last to first, so the first argument ends on top.
+                    push(nullptr, OC_FncCall, &n->text);
+                    int first = 0;
+                    if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
+                        push(nullptr, OC_StringConst, &m[0]->text);  // target by name
+                        first = 1;
+                    }
+                    for (int i = first; i + 1 < m.count; ++i)
+                        push(m[i], 0, nullptr);
+                    if (m.count > first) next = m[m.count - 1];
+                    break;
                 }
-                for (int i = first; i < m.count; ++i)
-                    push(m[i], 0, nullptr);
-                break;
+                case NK_Ident:
+                    append(OC_ReadVar, n->text);
+                    break;
+                case NK_String:
+                    append(OC_StringConst, n->text);
+                    break;
+                case NK_Number:
+                    append(OC_FloatConst, n->text);
+                    break;
+                default:  // unbound operators and parentheses emit nothing
+                    break;
             }
-            case NK_Ident:
-                append(OC_ReadVar, n->text);
-                break;
-            case NK_String:
-                append(OC_StringConst, n->text);
-                break;
-            case NK_Number:
-                append(OC_FloatConst, n->text);
-                break;
-            default:  // unbound operators and parentheses emit nothing
-                break;
+            n = next;
         }
     }
 }
