@@ -41,7 +41,8 @@ namespace {
 // again: most strings of an evaluated line are a few bytes long and live for that line only,
 // and taking a block off such a list costs a small part of the general heap's allocate and
 // free. Each thread has its own lists, at most kCacheDepth blocks long, given back to the heap
-// when the thread ends. Under AddressSanitizer every block goes straight to the heap, so that
+// when the thread ends; blocks freed after that (by the destructors of static strings) go
+// straight to the heap. Under AddressSanitizer every block goes straight to the heap, so that
 // the sanitizer sees the life of each.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCacheBlocks = false;
@@ -57,26 +58,46 @@ constexpr bool kCacheBlocks = true;
 constexpr int kCachedUnits = 4;  // strings of up to 51 bytes
 constexpr int kCacheDepth = 64;  // blocks kept per size
 
+// Plain data without a destructor, so that it can be reached at any time in the thread's life.
 struct KBlockCache {
     struct Free {
         Free* next;  // a waiting block's first bytes link it to the next
     };
-    Free* lists[kCachedUnits + 1] = {};  // by unit count
-    int lengths[kCachedUnits + 1] = {};
+    Free* lists[kCachedUnits + 1];  // by unit count
+    int lengths[kCachedUnits + 1];
+    bool closed;  // the thread is ending: nothing is kept any more
+};
+thread_local KBlockCache blockCache = {};
 
-    KBlockCache() = default;
-    KBlockCache(const KBlockCache&) = delete;
-    KBlockCache& operator=(const KBlockCache&) = delete;
-    ~KBlockCache() {
-        for (Free* list : lists)
+// Gives the blocks the thread kept back to the heap when the thread ends.
+struct KBlockCacheCloser {
+    KBlockCacheCloser() = default;
+    KBlockCacheCloser(const KBlockCacheCloser&) = delete;
+    KBlockCacheCloser& operator=(const KBlockCacheCloser&) = delete;
+    ~KBlockCacheCloser() {
+        KBlockCache& cache = blockCache;
+        cache.closed = true;
+        for (KBlockCache::Free*& list : cache.lists)
             while (list) {
-                Free* next = list->next;
+                KBlockCache::Free* next = list->next;
                 std::free(list);
                 list = next;
             }
     }
 };
-thread_local KBlockCache blockCache;
+
+// Keeps a freed block of the given unit count for reuse; false when the list is full or the
+// thread is ending.
+bool KeepBlock(void* block, int units) {
+    static thread_local KBlockCacheCloser closer;  // made with the first block kept
+    KBlockCache& cache = blockCache;
+    if (cache.closed || cache.lengths[units] >= kCacheDepth) return false;
+    auto* waiting = static_cast<KBlockCache::Free*>(block);
+    waiting->next = cache.lists[units];
+    cache.lists[units] = waiting;
+    ++cache.lengths[units];
+    return true;
+}
 
 }  // namespace
 
@@ -98,16 +119,7 @@ void BlockFree(void* block, int units) {
     if (!block) return;
     BlockCount -= 1;
     BlockBytes -= 16 * units;
-    if (kCacheBlocks && units <= kCachedUnits) {
-        KBlockCache& cache = blockCache;
-        if (cache.lengths[units] < kCacheDepth) {
-            auto* waiting = static_cast<KBlockCache::Free*>(block);
-            waiting->next = cache.lists[units];
-            cache.lists[units] = waiting;
-            ++cache.lengths[units];
-            return;
-        }
-    }
+    if (kCacheBlocks && units <= kCachedUnits && KeepBlock(block, units)) return;
     std::free(block);
 }
 

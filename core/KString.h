@@ -15,9 +15,11 @@
 extern int32_t BlockBytes;
 extern int32_t BlockCount;
 
-// Storage of units x 16 bytes; counts one block.
+// Storage of units x 16 bytes; counts one block. Short blocks given back before may be handed
+// out again (see the .cpp file).
 void* BlockAlloc(int units);
-// Frees a block of the given unit count; a null block does nothing.
+// Gives back a block of the given unit count, to the heap or kept for reuse; a null block does
+// nothing.
 void BlockFree(void* block, int units);
 // Resizes a block, keeping its contents up to the smaller size; a null block is allocated.
 void* BlockRealloc(void* block, int oldUnits, int newUnits);

@@ -262,12 +262,12 @@ int KTokenizer::Tokenize(const char* text) {
         tokenStart = i;
         startLine = line;
         startColumn = static_cast<int>(i - lineStart);
-        if (cur == '\n' && i < static_cast<ptrdiff_t>(n)) {
+        if (cur == '\n' && i < last) {
             ++line;
             lineStart = i + 1;
         }
     }
-    if (int r = OnToken(TK_EOF, "", line, static_cast<int>(static_cast<ptrdiff_t>(n) - lineStart)))
+    if (int r = OnToken(TK_EOF, "", line, static_cast<int>(last - lineStart)))
         return r;
     OnEnd();
     return 0;
