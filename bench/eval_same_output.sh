@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that two builds of lintrel-eval write the same bytes for the same lines: the
+# Checks that two builds of lintrel-eval write the same bytes for the same lines, with
+# --results (also under --usual-precedence) and as the pad's whole text: the
 # fuzzing seeds, the lines of the language tests' tables, and a generated mix of 100,000
 # lines (arithmetic, strings, errors, assignments, host functions, "#", comments) with a
 # fifth as many lines of random token soup. Run it
@@ -57,12 +58,23 @@ awk -v n="$((lines / 5))" 'BEGIN { srand(11);
         print line
     } }' >> "$work/corpus"
 
+echo "lines: $(wc -l < "$work/corpus")"
 "$old" --results "$work/corpus" > "$work/old"
 "$new" --results "$work/corpus" > "$work/new"
-echo "lines: $(wc -l < "$work/corpus")"
-if cmp -s "$work/old" "$work/new"; then
-    echo "same output ($(wc -c < "$work/new") bytes)"
-else
+if ! cmp -s "$work/old" "$work/new"; then
     diff <(paste "$work/corpus" "$work/old") <(paste "$work/corpus" "$work/new") | head -20
     exit 1
 fi
+"$old" --results --usual-precedence "$work/corpus" > "$work/old.usual"
+"$new" --results --usual-precedence "$work/corpus" > "$work/new.usual"
+if ! cmp -s "$work/old.usual" "$work/new.usual"; then
+    diff <(paste "$work/corpus" "$work/old.usual") <(paste "$work/corpus" "$work/new.usual") | head -20
+    exit 1
+fi
+"$old" "$work/corpus" > "$work/old.pad"
+"$new" "$work/corpus" > "$work/new.pad"
+if ! cmp -s "$work/old.pad" "$work/new.pad"; then
+    diff "$work/old.pad" "$work/new.pad" | head -20
+    exit 1
+fi
+echo "same output ($(wc -c < "$work/new") bytes of results, $(wc -c < "$work/new.pad") of pad text)"

@@ -7,6 +7,11 @@
 // bitwise on resize and shift. An added element is value-initialised (empty strings, null pointers,
 // zero numbers); a removed element is destroyed (its strings released; pointers are not freed:
 // owners free nodes first).
+//
+// KKeptArray<T> is the same array for the lists that are emptied and filled again for every
+// line (tokens, program, value stack, parse nodes): once it has storage, it keeps storage for
+// 16 elements while its count is 0, so that refilling it takes nothing from the heap. Its
+// destructor frees that storage.
 #pragma once
 
 #include <cstdlib>
@@ -18,7 +23,10 @@
 
 #include "core/KMemory.h"
 
-template <typename T>
+// What becomes of an array's storage when its count falls to 0.
+enum class KEmptyStorage { Freed, Kept };
+
+template <typename T, KEmptyStorage kEmpty = KEmptyStorage::Freed>
 class KArray {
 public:
     T* items = nullptr;
@@ -31,7 +39,10 @@ public:
         o.items = nullptr;
         o.count = 0;
     }
-    ~KArray() { Clear(); }
+    ~KArray() {
+        Clear();
+        std::free(static_cast<void*>(items));  // the storage a kept array holds at count 0
+    }
 
     static constexpr int Cap(int c) {
         if (c <= 1024) return (c + 15) & ~15;
@@ -101,8 +112,15 @@ public:
     const T* end() const { return items + count; }
 
 private:
+    // The elements the storage holds at count c: Cap(c), but at least 16 once a kept array
+    // has storage.
+    int Held(int c) const {
+        if (kEmpty == KEmptyStorage::Kept && items && c < 16) return 16;
+        return Cap(c);
+    }
+
     void Resize(int oldCount, int newCount) {
-        int oldCap = Cap(oldCount), newCap = Cap(newCount);
+        int oldCap = Held(oldCount), newCap = Held(newCount);
         if (oldCap == newCap) return;
         if (newCap == 0) {
             std::free(static_cast<void*>(items));
@@ -114,19 +132,22 @@ private:
     }
 };
 
+template <typename T>
+using KKeptArray = KArray<T, KEmptyStorage::Kept>;
+
 // Deletes the nodes of list and every node below them, where each node owns the nodes of its
 // own list `members`. Works through a list of pending nodes, not recursion, so a deep tree needs
 // no deep stack; every node's list is emptied before the node is deleted. Null entries are
 // passed over; the list ends empty.
-template <typename Node>
-void DeleteTrees(KArray<Node*>& list, KArray<Node*> Node::*members) {
+template <typename Node, typename List>
+void DeleteTrees(List& list, List Node::*members) {
     std::vector<Node*> pending(list.begin(), list.end());
     list.Clear();
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
         if (!node) continue;
-        KArray<Node*>& below = node->*members;
+        List& below = node->*members;
         pending.insert(pending.end(), below.begin(), below.end());
         below.Clear();
         delete node;

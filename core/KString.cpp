@@ -33,17 +33,93 @@ int FormatC(char* buffer, size_t size, const char* fmt, va_list ap) {
 
 }  // namespace
 
+// ---- the block layer ----
+
+namespace {
+
+// Blocks of up to kCachedUnits units that are freed wait on a list per size and are handed out
+// again: most strings of an evaluated line are a few bytes long and live for that line only,
+// and taking a block off such a list costs a small part of the general heap's allocate and
+// free. Each thread has its own lists, at most kCacheDepth blocks long, given back to the heap
+// when the thread ends; blocks freed after that (by the destructors of static strings) go
+// straight to the heap. Under AddressSanitizer every block goes straight to the heap, so that
+// the sanitizer sees the life of each.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+constexpr int kCachedUnits = 4;  // strings of up to 51 bytes
+constexpr int kCacheDepth = 64;  // blocks kept per size
+
+// Plain data without a destructor, so that it can be reached at any time in the thread's life.
+struct KBlockCache {
+    struct Free {
+        Free* next;  // a waiting block's first bytes link it to the next
+    };
+    Free* lists[kCachedUnits + 1];  // by unit count
+    int lengths[kCachedUnits + 1];
+    bool closed;  // the thread is ending: nothing is kept any more
+};
+thread_local KBlockCache blockCache = {};
+
+// Gives the blocks the thread kept back to the heap when the thread ends.
+struct KBlockCacheCloser {
+    KBlockCacheCloser() = default;
+    KBlockCacheCloser(const KBlockCacheCloser&) = delete;
+    KBlockCacheCloser& operator=(const KBlockCacheCloser&) = delete;
+    ~KBlockCacheCloser() {
+        KBlockCache& cache = blockCache;
+        cache.closed = true;
+        for (KBlockCache::Free*& list : cache.lists)
+            while (list) {
+                KBlockCache::Free* next = list->next;
+                std::free(list);
+                list = next;
+            }
+    }
+};
+
+// Keeps a freed block of the given unit count for reuse; false when the list is full or the
+// thread is ending.
+bool KeepBlock(void* block, int units) {
+    static thread_local KBlockCacheCloser closer;  // made with the first block kept
+    KBlockCache& cache = blockCache;
+    if (cache.closed || cache.lengths[units] >= kCacheDepth) return false;
+    auto* waiting = static_cast<KBlockCache::Free*>(block);
+    waiting->next = cache.lists[units];
+    cache.lists[units] = waiting;
+    ++cache.lengths[units];
+    return true;
+}
+
+}  // namespace
+
 void* BlockAlloc(int units) {
-    void* p = CheckedRealloc(nullptr, static_cast<size_t>(units) * 16);
     BlockBytes += 16 * units;
     BlockCount += 1;
-    return p;
+    if (kCacheBlocks && units <= kCachedUnits) {
+        KBlockCache& cache = blockCache;
+        if (KBlockCache::Free* block = cache.lists[units]) {
+            cache.lists[units] = block->next;
+            --cache.lengths[units];
+            return block;
+        }
+    }
+    return CheckedRealloc(nullptr, static_cast<size_t>(units) * 16);
 }
 
 void BlockFree(void* block, int units) {
     if (!block) return;
     BlockCount -= 1;
     BlockBytes -= 16 * units;
+    if (kCacheBlocks && units <= kCachedUnits && KeepBlock(block, units)) return;
     std::free(block);
 }
 
@@ -60,10 +136,6 @@ int KString::CapacityFor(int n) {
     return ((std::max(n, 4) + 11) & ~15) + 4;
 }
 
-bool KString::IsTrimSpace(unsigned char c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
-}
-
 KStringBlock* KString::NewBlock(int n) {
     int cap = CapacityFor(n);
     auto* b = static_cast<KStringBlock*>(BlockAlloc((cap + 12) / 16));
@@ -74,9 +146,18 @@ KStringBlock* KString::NewBlock(int n) {
     return b;
 }
 
+KStringBlock* KString::BlockOf(const char* s, int n) {
+    KStringBlock* b = NewBlock(n + 1);
+    char* c = b->Chars();
+    std::memcpy(c, s, static_cast<size_t>(n));
+    c[n] = 0;
+    b->length = n;
+    return b;
+}
+
 // A fresh block holding the n bytes at s, even when n is 0.
 KString KString::FromBytes(const char* s, int n) {
-    return FromBytes2(s, n, nullptr, 0);
+    return KString(AdoptTag{}, BlockOf(s, n));
 }
 
 KString KString::FromBytes2(const char* a, int na, const char* b, int nb) {
@@ -90,42 +171,22 @@ KString KString::FromBytes2(const char* a, int na, const char* b, int nb) {
 }
 
 KString::KString(const char* s) {
-    if (s && *s) *this = FromBytes(s, static_cast<int>(std::strlen(s)));
+    if (s && *s) block = BlockOf(s, static_cast<int>(std::strlen(s)));
 }
 
 KString::KString(const char* s, int n) {
     if (!s || n <= 0) return;
     const void* nul = std::memchr(s, 0, static_cast<size_t>(n));
     if (nul) n = static_cast<int>(static_cast<const char*>(nul) - s);
-    if (n > 0) *this = FromBytes(s, n);
+    if (n > 0) block = BlockOf(s, n);
 }
 
 KString::KString(const KString& o) : block(o.block) {
     if (block) ++block->refs;
 }
 
-KString& KString::operator=(KString&& o) noexcept {
-    if (this != &o) {
-        Release();
-        block = o.block;
-        o.block = nullptr;
-    }
-    return *this;
-}
-
 void KString::FreeBlock(KStringBlock* b) {
     BlockFree(b, UnitsOf(b));
-}
-
-void KString::Assign(const KString& o) {
-    if (!o.block) {
-        Release();
-        return;
-    }
-    ++o.block->refs;  // first, so that assigning a string to itself is safe
-    KStringBlock* taken = o.block;
-    Release();
-    block = taken;
 }
 
 void KString::Assign(const char* s) {
@@ -159,10 +220,7 @@ int KString::Compare(const char* s) const {
     return *a < *b ? -1 : 1;
 }
 
-bool KString::Equals(const KString& o) const {
-    int n = Length();
-    if (n != o.Length()) return false;
-    if (n == 0 || block == o.block) return true;
+bool KString::SameBytes(const KString& o, int n) const {
     return std::memcmp(block->Chars(), o.block->Chars(), static_cast<size_t>(n)) == 0;
 }
 

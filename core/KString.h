@@ -15,9 +15,11 @@
 extern int32_t BlockBytes;
 extern int32_t BlockCount;
 
-// Storage of units x 16 bytes; counts one block.
+// Storage of units x 16 bytes; counts one block. Short blocks given back before may be handed
+// out again (see the .cpp file).
 void* BlockAlloc(int units);
-// Frees a block of the given unit count; a null block does nothing.
+// Gives back a block of the given unit count, to the heap or kept for reuse; a null block does
+// nothing.
 void BlockFree(void* block, int units);
 // Resizes a block, keeping its contents up to the smaller size; a null block is allocated.
 void* BlockRealloc(void* block, int oldUnits, int newUnits);
@@ -50,7 +52,14 @@ public:
         Assign(o);
         return *this;
     }
-    KString& operator=(KString&& o) noexcept;
+    KString& operator=(KString&& o) noexcept {
+        if (this != &o) {
+            Release();
+            block = o.block;
+            o.block = nullptr;
+        }
+        return *this;
+    }
     KString& operator=(const char* s) {
         Assign(s);
         return *this;
@@ -63,17 +72,30 @@ public:
         if (--block->refs == 0) FreeBlock(block);
         block = nullptr;
     }
-    void Assign(const KString& o);
+    void Assign(const KString& o) {
+        // The source's count rises first, so that assigning a string to itself is safe.
+        if (o.block) ++o.block->refs;
+        KStringBlock* old = block;
+        block = o.block;
+        if (old && --old->refs == 0) FreeBlock(old);
+    }
     void Assign(const char* s);
 
-    int Length() const { return block && block->length >= 0 ? block->length : CountLength(); }
+    int Length() const {
+        if (!block) return 0;
+        return block->length >= 0 ? block->length : CountLength();
+    }
     const char* CStr() const { return block ? block->Chars() : ""; }
     char CharAt(int pos) const;
     bool IsEmpty() const { return Length() == 0; }
 
     // -1, 0 or +1, bytes compared as unsigned; null handle and null s count as "".
     int Compare(const char* s) const;
-    bool Equals(const KString& o) const;
+    bool Equals(const KString& o) const {
+        const int n = Length();
+        if (n != o.Length()) return false;
+        return n == 0 || block == o.block || SameBytes(o, n);
+    }
     bool Less(const KString& b) const { return Compare(b.CStr()) < 0; }
     bool LessOrEqual(const KString& b) const { return Compare(b.CStr()) <= 0; }
     bool GreaterOrEqual(const KString& b) const { return Compare(b.CStr()) >= 0; }
@@ -110,15 +132,21 @@ public:
     int Refs() const { return block ? block->refs : 0; }
     int Capacity() const { return block ? block->capacity : 0; }
 
-    static bool IsTrimSpace(unsigned char c);
+    static bool IsTrimSpace(unsigned char c) {
+        return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
+    }
 
 private:
     struct AdoptTag {};
     KString(AdoptTag, KStringBlock* b) : block(b) {}
     static KStringBlock* NewBlock(int n);
     static void FreeBlock(KStringBlock* b);
+    // Whether the first n bytes of this and o are the same.
+    bool SameBytes(const KString& o, int n) const;
     // Length() when the block does not know it yet: counts and remembers it.
     int CountLength() const;
+    // A fresh block holding the n bytes at s (n >= 0), its length set.
+    static KStringBlock* BlockOf(const char* s, int n);
     static KString FromBytes(const char* s, int n);
     static KString FromBytes2(const char* a, int na, const char* b, int nb);
     template <typename Map>

@@ -9,50 +9,59 @@
 #include "vm/KInterpreterBase.h"
 
 void KInterpreterBase::Emit(const ParseNode* root) {
-    std::vector<EmitTask>& tasks = emitTasks;
-    tasks.clear();
-    tasks.push_back({root, 0, nullptr});
+    KKeptArray<EmitTask>& tasks = emitTasks;
+    tasks.Clear();
+    auto push = [&tasks](const ParseNode* node, int32_t opCode, const KString* operand) {
+        tasks[tasks.Add()] = {node, opCode, operand};
+    };
     auto append = [this](int32_t code, const KString& operand) {
         KInstruction& ins = program[program.Add()];
         ins.opCode = code;
         ins.operand = operand;
     };
-    while (!tasks.empty()) {
-        const EmitTask t = tasks.back();
-        tasks.pop_back();
+    push(root, 0, nullptr);
+    while (tasks.count > 0) {
+        const EmitTask t = tasks.Last();
+        tasks.Shrink(1);
         if (!t.node) {
             append(t.opCode, *t.operand);
             continue;
         }
-        const ParseNode* n = t.node;
-        const KArray<ParseNode*>& m = n->members;
-        switch (n->kind) {
-            case NK_Group:
-                if (m.count > 0) tasks.push_back({m[0], 0, nullptr});
-                break;
-            case NK_Call: {
-                // Arguments run last to first, so the first argument ends on top.
-                tasks.push_back({nullptr, OC_FncCall, &n->text});
-                int first = 0;
-                if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
-                    tasks.push_back({nullptr, OC_StringConst, &m[0]->text});  // target by name
-                    first = 1;
+        // The node that would be pushed last, and so taken next, is emitted at once instead
+        // (the first member of a group, the last argument of a call): half the tasks fewer.
+        for (const ParseNode* n = t.node; n;) {
+            const KKeptArray<ParseNode*>& m = n->members;
+            const ParseNode* next = nullptr;
+            switch (n->kind) {
+                case NK_Group:
+                    if (m.count > 0) next = m[0];
+                    break;
+                case NK_Call: {
+                    // Arguments run last to first, so the first argument ends on top.
+                    push(nullptr, OC_FncCall, &n->text);
+                    int first = 0;
+                    if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
+                        push(nullptr, OC_StringConst, &m[0]->text);  // target by name
+                        first = 1;
+                    }
+                    for (int i = first; i + 1 < m.count; ++i)
+                        push(m[i], 0, nullptr);
+                    if (m.count > first) next = m[m.count - 1];
+                    break;
                 }
-                for (int i = first; i < m.count; ++i)
-                    tasks.push_back({m[i], 0, nullptr});
-                break;
+                case NK_Ident:
+                    append(OC_ReadVar, n->text);
+                    break;
+                case NK_String:
+                    append(OC_StringConst, n->text);
+                    break;
+                case NK_Number:
+                    append(OC_FloatConst, n->text);
+                    break;
+                default:  // unbound operators and parentheses emit nothing
+                    break;
             }
-            case NK_Ident:
-                append(OC_ReadVar, n->text);
-                break;
-            case NK_String:
-                append(OC_StringConst, n->text);
-                break;
-            case NK_Number:
-                append(OC_FloatConst, n->text);
-                break;
-            default:  // unbound operators and parentheses emit nothing
-                break;
+            n = next;
         }
     }
 }

@@ -60,7 +60,7 @@ std::string DumpTree(const ParseNode* root) {
     return out;
 }
 
-std::string DumpProgram(const KArray<KInstruction>& program) {
+std::string DumpProgram(const KKeptArray<KInstruction>& program) {
     std::string out;
     for (const KInstruction& ins : program) {
         if (!out.empty()) out += "; ";

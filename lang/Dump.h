@@ -13,4 +13,4 @@
 #include "vm/KValue.h"
 
 std::string DumpTree(const ParseNode* root);
-std::string DumpProgram(const KArray<KInstruction>& program);
+std::string DumpProgram(const KKeptArray<KInstruction>& program);

@@ -2,6 +2,8 @@
 // a single walk, and a work list (not recursion) carries it to every list of the tree.
 #include "lang/KParser.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -10,7 +12,7 @@
 
 namespace {
 
-using NodeList = KArray<ParseNode*>;
+using NodeList = KKeptArray<ParseNode*>;
 
 // Every rewrite compacts its list in place: it reads at r and writes at w <= r, then
 // drops the slots past w. No list is copied.
@@ -138,19 +140,12 @@ void JoinOperatorsList(NodeList& list) {
     Truncate(list, w);
 }
 
-// Turns the operator node op into a call of function with left and right. Its list of two
-// is taken from spares (lists of two empty slots) when there is one.
-void BindBinary(ParseNode* op, const KString& function, ParseNode* left, ParseNode* right,
-                std::vector<NodeList>* spares) {
+// Turns the operator node op into a call of function with left and right.
+void BindBinary(ParseNode* op, const KString& function, ParseNode* left, ParseNode* right) {
     op->kind = NK_Call;
     op->fromOperator = true;
     op->text = function;
-    if (spares && !spares->empty() && op->members.count == 0) {
-        op->members.Swap(spares->back());
-        spares->pop_back();
-    } else {
-        op->members.Grow(2);
-    }
+    op->members.Grow(2);
     op->members[0] = left;
     op->members[1] = right;
 }
@@ -164,8 +159,7 @@ int RowOf(const ParseNode* n) {
 // the operator's function (functions: the names of kBinaryOperators, row by row) with left
 // and right. Left to right, the new call is the left of the next triple; right to left, the
 // walk runs from the end and the new call is the right of the triple before it.
-void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* functions,
-                    std::vector<NodeList>* spares) {
+void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* functions) {
     auto binds = [&level](const ParseNode* n) {
         const int row = RowOf(n);
         return row >= 0 && (level.operators & (1u << row)) != 0;
@@ -175,7 +169,7 @@ void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* 
         for (int r = 0; r < list.count; ++r) {
             ParseNode* n = list[r];
             if (w > 0 && r + 1 < list.count && binds(n)) {
-                BindBinary(n, functions[RowOf(n)], list[w - 1], list[r + 1], spares);
+                BindBinary(n, functions[RowOf(n)], list[w - 1], list[r + 1]);
                 ++r;
                 list[w - 1] = n;
             } else {
@@ -191,7 +185,7 @@ void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* 
     for (int r = count - 1; r >= 0; --r) {
         ParseNode* n = list[r];
         if (w < count && r > 0 && binds(n)) {
-            BindBinary(n, functions[RowOf(n)], list[r - 1], list[w], spares);
+            BindBinary(n, functions[RowOf(n)], list[r - 1], list[w]);
             --r;
             list[w] = n;
         } else {
@@ -209,6 +203,34 @@ uint32_t OperatorsIn(const NodeList& list) {
     for (const ParseNode* n : list)
         if (const int row = RowOf(n); row >= 0) present |= 1u << row;
     return present;
+}
+
+// What the passes look for in a list, found in one walk.
+struct KListShape {
+    bool parentheses = false, groups = false, operators = false;
+    // An operator stands where a prefix operator binds (first, after another operator, or
+    // under usual precedence after a comma) or two operators stand side by side: only then
+    // can ApplyUnary or JoinOperators change the list.
+    bool prefixPlaces = false;
+    uint32_t rows = 0;  // OperatorsIn
+};
+
+KListShape ShapeOf(const NodeList& list, bool afterCommas) {
+    KListShape shape;
+    bool afterOperator = true;  // the first node stands in prefix place
+    for (const ParseNode* n : list) {
+        const bool op = n->kind == NK_Op;
+        shape.parentheses = shape.parentheses || n->kind == NK_Open || n->kind == NK_Close;
+        shape.groups = shape.groups || n->kind == NK_Group;
+        if (op) {
+            shape.operators = true;
+            shape.prefixPlaces =
+                shape.prefixPlaces || afterOperator || (afterCommas && n->afterComma);
+            if (const int row = BinaryRowOf(n->text.CStr()); row >= 0) shape.rows |= 1u << row;
+        }
+        afterOperator = op;
+    }
+    return shape;
 }
 
 }  // namespace
@@ -230,13 +252,13 @@ void KParser::ForEachList(ParseNode* node, Rewrite rewrite) {
 
 // Most tokens are one character (blanks, operators, parentheses); those share one block per
 // character instead of each taking a new one.
-void KParser::SetTokenText(KString& to, const char* text) {
+inline void KParser::SetTokenText(KString& to, const char* text) {
     if (text[0] == 0 || text[1] != 0) {
         to = KString(text);
         return;
     }
     KString& s = singleCharTexts[static_cast<unsigned char>(text[0])];
-    if (s.Length() == 0) s = KString(text);
+    if (!s.Block()) s = KString(text);
     to = s;
 }
 
@@ -271,24 +293,52 @@ bool KParser::OnBegin() {
     return true;
 }
 
-ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
-    switch (kind) {
+namespace {
+
+// The node kind that a token of each kind becomes, 0 for none: identifiers, numbers,
+// operators and parentheses keep their text, strings lose their quotes.
+constexpr int32_t NodeKindOf(int32_t tokenKind) {
+    switch (tokenKind) {
         case TK_Ident:
-            return NewNode(NK_Ident, text);
+            return NK_Ident;
         case TK_Number:
-            return NewNode(NK_Number, text);
+            return NK_Number;
         case TK_Op:
-            return NewNode(NK_Op, text);
+            return NK_Op;
         case TK_OpenParen:
-            return NewNode(NK_Open, text);
+            return NK_Open;
         case TK_CloseParen:
-            return NewNode(NK_Close, text);
+            return NK_Close;
         case TK_QString:
         case TK_TString:
-            return NewNode(NK_String, text.Mid(1, text.Length() - 2));
+            return NK_String;
         default:
-            return nullptr;
+            return 0;
     }
+}
+
+// NodeKindOf by the bit number of the token kind (each kind is one bit), so that the parser
+// finds it in one step for every token.
+constexpr std::array<int8_t, 32> MakeNodeKinds() {
+    std::array<int8_t, 32> kinds{};
+    for (int bit = 0; bit < 32; ++bit)
+        kinds[bit] = static_cast<int8_t>(NodeKindOf(static_cast<int32_t>(1u << bit)));
+    return kinds;
+}
+constexpr std::array<int8_t, 32> kNodeKinds = MakeNodeKinds();
+
+int32_t NodeKindOfBit(int32_t tokenKind) {
+    const auto bits = static_cast<uint32_t>(tokenKind);
+    const bool oneBit = bits != 0 && (bits & (bits - 1)) == 0;
+    return oneBit ? kNodeKinds[std::countr_zero(bits)] : 0;
+}
+
+}  // namespace
+
+ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
+    const int32_t nodeKind = NodeKindOf(kind);
+    if (nodeKind == 0) return nullptr;
+    return NewNode(nodeKind, nodeKind == NK_String ? text.Mid(1, text.Length() - 2) : text);
 }
 
 ParseNode* KParser::Parse(const char* text) {
@@ -339,24 +389,25 @@ void KParser::RewriteAll(ParseNode* root) {
         // Parentheses, groups and operators are what the passes work on: a list without one
         // kind is left as it is by the passes for it. (Groups may come from the list above:
         // its pass groups nested parentheses all at once.)
-        bool parentheses = false, groups = false, operators = false;
-        for (const ParseNode* n : list) {
-            parentheses = parentheses || n->kind == NK_Open || n->kind == NK_Close;
-            groups = groups || n->kind == NK_Group;
-            operators = operators || n->kind == NK_Op;
+        KListShape shape = ShapeOf(list, usualPrecedence);
+        if (shape.parentheses) GroupList(list);
+        if (shape.parentheses || shape.groups) {
+            JoinCallsList(list);
+            shape = ShapeOf(list, usualPrecedence);
         }
-        if (parentheses) GroupList(list);
-        if (parentheses || groups) JoinCallsList(list);
-        if (!operators) {
+        if (!shape.operators) {
             PushLists(list);
             continue;
         }
-        ApplyUnaryList(list, prefixFunctions, usualPrecedence);
-        JoinOperatorsList(list);
-        uint32_t present = OperatorsIn(list);
+        uint32_t present = shape.rows;
+        if (shape.prefixPlaces) {
+            ApplyUnaryList(list, prefixFunctions, usualPrecedence);
+            JoinOperatorsList(list);
+            present = OperatorsIn(list);
+        }
         for (int i = 0; i < levelCount && present != 0; ++i) {
             if ((present & levels[i].operators) == 0) continue;
-            ApplyLevelList(list, levels[i], binaryFunctions, &spareOperandLists);
+            ApplyLevelList(list, levels[i], binaryFunctions);
             present &= ~levels[i].operators;
         }
         PushLists(list);
@@ -366,48 +417,34 @@ void KParser::RewriteAll(ParseNode* root) {
 // Adds the lists to rewrite after list: those of its members, and those of the operands of
 // the operator calls among them.
 void KParser::PushLists(const NodeList& list) {
-    operandWork.assign(list.begin(), list.end());
+    // Only nodes with members of their own matter; leaves are passed over at once.
+    auto pushNodesWithMembers = [this](const NodeList& nodes) {
+        for (ParseNode* n : nodes)
+            if (n && n->members.count > 0) operandWork.push_back(n);
+    };
+    operandWork.clear();
+    pushNodesWithMembers(list);
     while (!operandWork.empty()) {
         ParseNode* m = operandWork.back();
         operandWork.pop_back();
-        if (!m || m->members.count == 0) continue;
         if (m->fromOperator)
-            operandWork.insert(operandWork.end(), m->members.begin(), m->members.end());
+            pushNodesWithMembers(m->members);
         else
             passWork.push_back(m);
     }
 }
 
 ParseNode* KParser::TakeNode(int32_t kind, const KString& text) {
+    const int32_t nodeKind = NodeKindOfBit(kind);
+    if (nodeKind == 0) return nullptr;
     if (spareNodes.empty()) return MakeNode(kind, text);
     ParseNode* n = spareNodes.back();
-    switch (kind) {  // the kinds and texts of MakeNode
-        case TK_Ident:
-            n->kind = NK_Ident;
-            break;
-        case TK_Number:
-            n->kind = NK_Number;
-            break;
-        case TK_Op:
-            n->kind = NK_Op;
-            break;
-        case TK_OpenParen:
-            n->kind = NK_Open;
-            break;
-        case TK_CloseParen:
-            n->kind = NK_Close;
-            break;
-        case TK_QString:
-        case TK_TString:
-            n->kind = NK_String;
-            n->text = text.Mid(1, text.Length() - 2);
-            spareNodes.pop_back();
-            return n;
-        default:
-            return nullptr;
-    }
-    n->text = text;
     spareNodes.pop_back();
+    n->kind = nodeKind;  // the kinds and texts of MakeNode
+    if (nodeKind == NK_String)
+        n->text = text.Mid(1, text.Length() - 2);
+    else
+        n->text = text;
     return n;
 }
 
@@ -422,13 +459,9 @@ void KParser::DeleteTree(ParseNode* root) {
         passWork.pop_back();
         for (ParseNode* m : n->members)
             if (m) passWork.push_back(m);
-        if (n->members.count == 2 && spareOperandLists.size() < kSpareMax) {
-            // The storage of a list of two is kept, with empty slots, for the next binary call.
-            n->members[0] = n->members[1] = nullptr;
-            spareOperandLists.emplace_back();
-            spareOperandLists.back().Swap(n->members);
-        }
-        n->members.Clear();  // so that deleting it deletes nothing more
+        // So that deleting it deletes nothing more; a kept node keeps the list's storage for
+        // the members it may take next time.
+        n->members.Clear();
         if (spareNodes.size() >= kSpareMax) {
             delete n;
             continue;
@@ -460,7 +493,7 @@ void KParser::ApplyBinary(ParseNode* node, const char* op, const char* function)
         for (int r = 0; r < list.count; ++r) {
             ParseNode* n = list[r];
             if (w > 0 && r + 1 < list.count && IsOp(n, op)) {
-                BindBinary(n, name, list[w - 1], list[r + 1], nullptr);
+                BindBinary(n, name, list[w - 1], list[r + 1]);
                 ++r;
                 list[w - 1] = n;
             } else {

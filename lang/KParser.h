@@ -31,10 +31,10 @@ enum KNodeKind : int32_t {
 // One node of the expression tree; owns its members.
 struct ParseNode {
     int32_t kind = 0;
-    KString text;                // identifier, number, string, operator, call name, "()"
-    KArray<ParseNode*> members;  // arguments of a call, contents of a group
-    bool afterComma = false;     // a comma stood right before it (read under usual precedence)
-    bool fromOperator = false;   // a call that a prefix or binary operator became
+    KString text;                    // identifier, number, string, operator, call name, "()"
+    KKeptArray<ParseNode*> members;  // arguments of a call, contents of a group
+    bool afterComma = false;         // a comma stood right before it (read under usual precedence)
+    bool fromOperator = false;       // a call that a prefix or binary operator became
 
     ParseNode(int32_t kind, const KString& text) : kind(kind), text(text) {}
     ParseNode(const ParseNode&) = delete;
@@ -50,7 +50,7 @@ struct KToken {
 
 class KParser : public KTokenizer {
 public:
-    KArray<KToken> tokens;  // the tokens of the last scan
+    KKeptArray<KToken> tokens;  // the tokens of the last scan
 
     KParser();
     ~KParser() override;
@@ -78,17 +78,16 @@ private:
     void ForEachList(ParseNode* node, Rewrite rewrite);
     // All passes, in their order, on one list, then on the lists below it.
     void RewriteAll(ParseNode* root);
-    void PushLists(const KArray<ParseNode*>& list);
+    void PushLists(const KKeptArray<ParseNode*>& list);
     // Sets to the text of a token; one-character texts share one string per character.
     void SetTokenText(KString& to, const char* text);
     // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.
     ParseNode* TakeNode(int32_t kind, const KString& text);
 
-    std::vector<ParseNode*> passWork;     // the lists a pass has still to rewrite
-    std::vector<ParseNode*> operandWork;  // operator calls whose operands are to be seen
-    std::vector<ParseNode*> spareNodes;   // emptied nodes of deleted trees, for reuse
-    std::vector<KArray<ParseNode*>> spareOperandLists;     // lists of two empty slots, for reuse
-    KString singleCharTexts[256];                          // the shared one-character token texts
-    KString binaryFunctions[kBinaryLevels];                // the function names of kBinaryOperators
+    std::vector<ParseNode*> passWork;        // the lists a pass has still to rewrite
+    std::vector<ParseNode*> operandWork;     // operator calls whose operands are to be seen
+    std::vector<ParseNode*> spareNodes;      // emptied nodes of deleted trees, for reuse
+    KString singleCharTexts[256];            // the shared one-character token texts
+    KString binaryFunctions[kBinaryLevels];  // the function names of kBinaryOperators
     KString prefixFunctions[std::size(kPrefixOperators)];  // ... and of kPrefixOperators
 };

@@ -102,7 +102,7 @@ constexpr KindName kKindNames[] = {
 };
 static_assert(sizeof kKindNames / sizeof kKindNames[0] == 22);
 
-constexpr int kBufferKeep = 512;  // a larger buffer is given back after its token
+constexpr size_t kCopyKeep = 65536;  // a larger copy of a text is given back at the next scan
 
 }  // namespace
 
@@ -116,9 +116,7 @@ int32_t KTokenizer::CharClass(unsigned char c) {
     return kClassTable[c];
 }
 
-KTokenizer::~KTokenizer() {
-    std::free(buffer);
-}
+KTokenizer::~KTokenizer() = default;
 
 int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char prev,
                               unsigned char prev2, unsigned char next) {
@@ -172,14 +170,16 @@ int32_t KTokenizer::NextState(int32_t state, unsigned char cur, unsigned char pr
 }
 
 bool KTokenizer::AwaitsExponentSign() const {
-    if (bufferLength < 2) return false;
-    const char e = buffer[bufferLength - 1];
+    const unsigned char* token = window + tokenStart;
+    const ptrdiff_t length = window + scanAt - token;
+    if (length < 2) return false;
+    const unsigned char e = token[length - 1];
     if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return false;
     int digits = 0;
-    for (int i = 0; i < bufferLength - 1; ++i) {
-        if (buffer[i] >= '0' && buffer[i] <= '9')
+    for (ptrdiff_t i = 0; i < length - 1; ++i) {
+        if (token[i] >= '0' && token[i] <= '9')
             ++digits;
-        else if (buffer[i] != '.')
+        else if (token[i] != '.')
             return false;
     }
     return digits > 0;
@@ -198,75 +198,77 @@ int KTokenizer::OnEnd() {
     return 0;
 }
 
-void KTokenizer::GrowBuffer() {
-    const int grown = (bufferLength + 33) & ~31;
-    buffer = static_cast<char*>(CheckedRealloc(buffer, static_cast<size_t>(grown)));
-    bufferCapacity = grown;
-}
-
-void KTokenizer::EmptyBuffer() {
-    bufferLength = 0;
-    if (bufferCapacity > kBufferKeep) {
-        std::free(buffer);
-        buffer = nullptr;
-        bufferCapacity = 0;
-    }
-    if (buffer) buffer[0] = 0;
-}
-
+// The scan walks a copy of the text framed as the window sees it: two blanks, the text, its
+// NUL and one more NUL. So the characters before and after the current one are read without a
+// bound check, and a token's text is the run of the copy from its first character: it is handed
+// to the sink where it stands, made a C string for the call by a NUL put after it (and the byte
+// there put back), rather than gathered in a buffer a character at a time.
 int KTokenizer::Tokenize(const char* text) {
     if (!OnBegin()) return 2;
     if (!text) text = "";
-    EmptyBuffer();
 
-    // The characters scanned: two blanks, the text, its terminating NUL; past it, NUL. The
-    // two blanks scan as whitespace whatever follows them, so the loop starts after them.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const size_t n = std::strlen(text);
-    int32_t state = TK_Whitespace;
-    Append(' ');
-    Append(' ');
+    if (scanCopy.capacity() > kCopyKeep && n + 4 <= kCopyKeep) std::string().swap(scanCopy);
+    scanCopy.resize(n + 4);
+    auto* copy = reinterpret_cast<unsigned char*>(scanCopy.data());
+    copy[0] = copy[1] = ' ';
+    std::memcpy(copy + 2, text, n);
+    copy[n + 2] = copy[n + 3] = 0;
+    window = copy + 2;  // window[i] is byte i of the text; window[-2] and window[-1] the blanks
+    unsigned char* const s = copy + 2;
 
-    int line = 0, column = 0;            // position of the current character
-    int startLine = 0, startColumn = 0;  // where the token in progress began
-    unsigned char prev2 = ' ', prev = ' ';
-    for (size_t i = 0; i <= n; ++i) {
-        const unsigned char cur = bytes[i];  // at i == n, the terminating NUL
-        const unsigned char next = i < n ? bytes[i + 1] : 0;
-        const int32_t fresh = Step(state, cur, prev, prev2, next);
-        if (fresh == state && !(fresh & kSingleCharKinds) && cur != '\n') {
-            Append(cur);
-        } else {
-            if (state == TK_QString || state == TK_TString || state == TK_Comment) Append(cur);
-            if (state == TK_Whitespace) {
-                EmptyBuffer();
-                Append(' ');
-            }
-            if (state != TK_Closed) {
-                buffer[bufferLength] = 0;  // Append always leaves room for it
-                if (int r = OnToken(state, buffer, startLine, startColumn)) return r;
-            }
-            if (cur == '\n') {
-                if (int r = OnToken(TK_EOL, "", startLine, startColumn)) return r;
-            }
-            state = fresh;
-            EmptyBuffer();
-            startLine = line;
-            startColumn = column;
-            Append(cur);
+    int32_t state = TK_Whitespace;
+    // The two blanks scan as whitespace whatever follows them, so the loop starts after them.
+    tokenStart = -2;
+    int line = 0;
+    ptrdiff_t lineStart = 0;                      // where the current character's line begins
+    int startLine = 0, startColumn = 0;           // where the token in progress began
+    const auto last = static_cast<ptrdiff_t>(n);  // the terminating NUL
+    for (ptrdiff_t i = 0; i <= last; ++i) {
+        // Inside an identifier or number, letters, digits and full stops keep the state, as
+        // do blanks and other white space (not a line feed) in a run of white space: such
+        // runs are passed over without the step. (The NUL at the end is white space: a run
+        // of white space reaching it ends the scan, as the step would.)
+        if (state & (TK_Ident | TK_Number)) {
+            while (kClassTable[s[i]] & (CC_Letter | CC_Digit | CC_Dot))
+                ++i;
+        } else if (state == TK_Whitespace) {
+            while (i <= last && kClassTable[s[i]] == CC_Whitespace && s[i] != '\n')
+                ++i;
+            if (i > last) break;
         }
-        if (i < n) {  // only the text's own characters move the position
-            if (cur == '\n') {
-                ++line;
-                column = 0;
-            } else {
-                ++column;
-            }
+        const unsigned char cur = s[i];  // at i == n, the terminating NUL
+        scanAt = i;
+        const int32_t fresh = Step(state, cur, s[i - 1], s[i - 2], s[i + 1]);
+        if (fresh == state && !(fresh & kSingleCharKinds) && cur != '\n') continue;
+
+        if (state == TK_Whitespace) {  // a run of white space is delivered as one blank
+            if (int r = OnToken(state, " ", startLine, startColumn)) return r;
+        } else if (state != TK_Closed) {
+            // A string or block comment ends with the current character, its closing one.
+            const bool closes = state == TK_QString || state == TK_TString || state == TK_Comment;
+            unsigned char* const end = s + i + (closes ? 1 : 0);
+            const unsigned char after = *end;
+            *end = 0;
+            const int r = OnToken(state, reinterpret_cast<const char*>(s + tokenStart), startLine,
+                                  startColumn);
+            *end = after;
+            if (r) return r;
         }
-        prev2 = prev;
-        prev = cur;
+        if (cur == '\n') {
+            if (int r = OnToken(TK_EOL, "", startLine, startColumn)) return r;
+        }
+        state = fresh;
+        tokenStart = i;
+        startLine = line;
+        startColumn = static_cast<int>(i - lineStart);
+        if (cur == '\n' && i < last) {
+            ++line;
+            lineStart = i + 1;
+        }
     }
-    if (int r = OnToken(TK_EOF, "", line, column)) return r;
+    if (int r = OnToken(TK_EOF, "", line, static_cast<int>(last - lineStart)))
+        return r;
     OnEnd();
     return 0;
 }

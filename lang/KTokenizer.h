@@ -6,7 +6,9 @@
 // of the language's class chain: KParser derives from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Character classes: one bit per class, so that sets of classes test by mask.
 enum KCharClass : int32_t {
@@ -88,8 +90,8 @@ public:
     // refused, else the non-zero value a sink returned.
     int Tokenize(const char* text);
 
-    // For tests: the token buffer's capacity in bytes.
-    int BufferCapacity() const { return bufferCapacity; }
+    // For tests: the capacity of the copy of the text that the scans keep.
+    size_t CopyCapacity() const { return scanCopy.capacity(); }
 
     // Usual precedence, off by default: the parser groups operators as C does (see
     // lang/Operators.h), a minus or plus right after a comma is a sign, and here a number
@@ -107,15 +109,8 @@ private:
     // Whether the token in progress is a decimal mantissa followed by an exponent letter
     // (e, E, d or D), so that a sign may follow it inside the number.
     bool AwaitsExponentSign() const;
-    // Adds c to the token text, keeping room for the terminator written on delivery.
-    void Append(unsigned char c) {
-        if (bufferLength + 1 >= bufferCapacity) GrowBuffer();
-        buffer[bufferLength++] = static_cast<char>(c);
-    }
-    void GrowBuffer();
-    void EmptyBuffer();
 
-    char* buffer = nullptr;
-    int bufferCapacity = 0;
-    int bufferLength = 0;
+    std::string scanCopy;                   // the framed copy of the text being scanned
+    const unsigned char* window = nullptr;  // byte 0 of the text in it, during a scan
+    ptrdiff_t tokenStart = 0, scanAt = 0;   // the token in progress and the current character
 };

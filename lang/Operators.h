@@ -161,7 +161,8 @@ const KBinaryOperator* BinaryOperatorOf(const char* function);
 
 // Whether a call of `function` takes its first argument as a variable's name.
 inline bool TakesTargetByName(const char* function) {
-    if (std::strncmp(function, "assign", 6) != 0) return false;  // the names of all of them
+    // The names of all of them begin so; every call is asked, so the common answer is quick.
+    if (function[0] != 'a' || std::strncmp(function, "assign", 6) != 0) return false;
     const KBinaryOperator* row = BinaryOperatorOf(function);
     return row && row->targetByName;
 }

@@ -1,9 +1,36 @@
 // The in-memory text box: lines are separated by CR LF only, as in the desktop editor.
+//
+// lintrel-eval runs every line of its input through this box, so line breaks are found with
+// memchr and lines are read in place rather than copied.
 #include "pad/KMemoryTextBox.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+namespace {
+
+// The first CR LF that lies wholly in [from, stop): the address of its CR, or null.
+const char* FindBreak(const char* from, const char* stop) {
+    while (from < stop) {
+        const auto* cr =
+            static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(stop - from)));
+        if (!cr || cr + 1 >= stop) return nullptr;
+        if (cr[1] == '\n') return cr;
+        from = cr + 1;
+    }
+    return nullptr;
+}
+
+// The number of CR LF in [from, stop).
+int CountBreaks(const char* from, const char* stop) {
+    int count = 0;
+    for (const char* at = FindBreak(from, stop); at; at = FindBreak(at + 2, stop))
+        ++count;
+    return count;
+}
+
+}  // namespace
 
 int KMemoryTextBox::Clamp(int pos) const {
     return std::clamp(pos, 0, static_cast<int>(text.size()));
@@ -16,40 +43,40 @@ void KMemoryTextBox::GetSelection(int& start, int& end) {
 
 int KMemoryTextBox::LineFromChar(int pos) {
     if (pos < 0) return -1;
-    const size_t limit = static_cast<size_t>(Clamp(pos));
-    int line = 0;
-    for (size_t at = text.find("\r\n"); at != std::string::npos && at + 2 <= limit;
-         at = text.find("\r\n", at + 2))
-        ++line;
-    return line;
+    return CountBreaks(text.data(), text.data() + Clamp(pos));
 }
 
 size_t KMemoryTextBox::LineStart(int i) const {
     if (i < 0) return std::string::npos;
-    size_t start = 0;
+    const char* start = text.data();
+    const char* stop = start + text.size();
     for (int k = 0; k < i; ++k) {
-        size_t at = text.find("\r\n", start);
-        if (at == std::string::npos) return std::string::npos;
+        const char* at = FindBreak(start, stop);
+        if (!at) return std::string::npos;
         start = at + 2;
     }
-    return start;
+    return static_cast<size_t>(start - text.data());
+}
+
+std::string_view KMemoryTextBox::LineAt(size_t start) const {
+    const char* from = text.data() + start;
+    const char* stop = text.data() + text.size();
+    const char* end = FindBreak(from, stop);
+    return {from, static_cast<size_t>((end ? end : stop) - from)};
+}
+
+std::string_view KMemoryTextBox::LineText(int i) const {
+    const size_t start = LineStart(i);
+    if (start == std::string::npos) return {};
+    return LineAt(start);
 }
 
 int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
-    const size_t start = LineStart(i);
-    if (start == std::string::npos || max <= 0) return 0;
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const size_t n = std::min(end - start, static_cast<size_t>(max));
-    std::memcpy(buffer, text.data() + start, n);
+    if (max <= 0) return 0;
+    const std::string_view line = LineText(i);
+    const size_t n = std::min(line.size(), static_cast<size_t>(max));
+    std::memcpy(buffer, line.data(), n);
     return static_cast<int>(n);
-}
-
-std::string KMemoryTextBox::LineText(int i) const {
-    const size_t start = LineStart(i);
-    if (start == std::string::npos) return {};
-    const size_t end = text.find("\r\n", start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 void KMemoryTextBox::NoteEdit(int firstLine, int tailLines) {
@@ -69,14 +96,14 @@ void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     const int first = LineFromChar(start), last = LineFromChar(end);
     // The lines after the one holding the selection's end keep their text.
     NoteEdit(first, LineCount() - 1 - last);
+    const bool marksBelow = static_cast<int>(marks.size()) > first;
     const size_t n = std::strlen(replacement);
-    text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
+    if (start == end && static_cast<size_t>(end) == text.size())
+        text.append(replacement, n);  // typing at the end, as the terminal pad always does
+    else
+        text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), replacement, n);
     selectionStart = selectionEnd = start + static_cast<int>(n);
-
-    int breaks = 0;
-    for (const char* at = std::strstr(replacement, "\r\n"); at; at = std::strstr(at + 2, "\r\n"))
-        ++breaks;
-    MoveMarks(first, last, first + breaks);
+    if (marksBelow) MoveMarks(first, last, first + CountBreaks(replacement, replacement + n));
 }
 
 void KMemoryTextBox::MoveMarks(int first, int last, int newLast) {
@@ -112,12 +139,18 @@ KLineKind KMemoryTextBox::GetLineKind(int i) {
 }
 
 void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
-    if (LineStart(i) == std::string::npos) return;
+    const size_t start = LineStart(i);
+    if (start == std::string::npos) return;
     if (static_cast<int>(marks.size()) <= i) {
         if (kind == KLineKind::Input) return;
         marks.resize(static_cast<size_t>(i) + 1);
     }
-    marks[static_cast<size_t>(i)] = {kind, kind == KLineKind::Input ? std::string() : LineText(i)};
+    KLineMark& mark = marks[static_cast<size_t>(i)];
+    mark.kind = kind;
+    if (kind == KLineKind::Input)
+        mark.text.clear();
+    else
+        mark.text.assign(LineAt(start));
 }
 
 void KMemoryTextBox::SetText(const char* newText) {
@@ -128,10 +161,7 @@ void KMemoryTextBox::SetText(const char* newText) {
 }
 
 int KMemoryTextBox::LineCount() {
-    int count = 1;
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-        ++count;
-    return count;
+    return 1 + CountBreaks(text.data(), text.data() + text.size());
 }
 
 void KMemoryTextBox::SetSelection(int start, int end) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pad/KPadWindow.h"
@@ -40,7 +41,8 @@ private:
     int Clamp(int pos) const;
     // Byte offset where line i starts, or npos when there is no such line.
     size_t LineStart(int i) const;
-    std::string LineText(int i) const;  // "" for a missing line
+    std::string_view LineText(int i) const;       // "" for a missing line; valid until a change
+    std::string_view LineAt(size_t start) const;  // the line that starts at byte start
     // Lines first to last were replaced by first to newLast: the marks below move with their
     // lines, and the marks of the two edge lines stay with the new line that reads as they do.
     void MoveMarks(int first, int last, int newLast);

@@ -1,5 +1,12 @@
 // Enter in the pad: break the line, evaluate it, write the outcome under it.
+//
+// Enter runs once per line of lintrel-eval's input, so this path makes no string of its own:
+// the line is trimmed where it was read, and the outcome is written from a buffer.
 #include "pad/KPad.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
@@ -16,52 +23,75 @@ void KPad::OnEnter() {
 
     // The whole line is read before the break, also the part after the caret.
     char buffer[kLineMax + 1];
-    int n = textBox.GetLine(line, buffer, kLineMax);
-    if (n < 0) n = 0;
-    if (n > kLineMax) n = kLineMax;
+    const int n = std::clamp(textBox.GetLine(line, buffer, kLineMax), 0, kLineMax);
     buffer[n] = 0;
 
-    InsertText("\n");
+    // What InsertText("\n") writes, without making and searching a string for it.
+    textBox.ReplaceSelection("\r\n");
 
-    KString text(buffer);
-    text.TrimRight();
-    text.TrimLeft();
-    if (text.Length() > 0) EvaluateLine(text);
+    // TrimRight, then TrimLeft, done in the buffer: the text is what a string made of the
+    // buffer holds, the bytes before the first NUL.
+    const auto* first = reinterpret_cast<const unsigned char*>(buffer);
+    const unsigned char* last = first + std::strlen(buffer);
+    while (last > first && KString::IsTrimSpace(last[-1]))
+        --last;
+    while (first < last && KString::IsTrimSpace(*first))
+        ++first;
+    if (first == last) return;
+    buffer[last - reinterpret_cast<const unsigned char*>(buffer)] = 0;
+    Evaluate(reinterpret_cast<const char*>(first));
 }
 
 void KPad::EvaluateLine(const KString& line) {
     if (line.Length() == 0) return;
+    Evaluate(line.CStr());
+}
+
+void KPad::Evaluate(const char* line) {
     interpreter.ClearStack();
-    if (!interpreter.CompileAndRun(line.CStr())) {
-        KString message = interpreter.errorText;
+    if (!interpreter.CompileAndRun(line)) {
+        const KString message = interpreter.errorText;
         interpreter.SetStringVar(kResultName, message);
-        WriteOutcome(message, KLineKind::Error);
+        WriteOutcome(message.CStr(), message.Length(), KLineKind::Error);
         return;
     }
-    interpreter.SetStringVar(kResultName, KString());
+    // "#" is set to the empty string first and then to the outcome; the first setting is
+    // left out, since the second replaces all of it and "#" exists after either.
     if (interpreter.StackDepth() <= 0) {
         interpreter.SetNumberVar(kResultName, 0);
         return;
     }
     // The top value is the result; values below it stay until the next evaluation.
-    KValue top = interpreter.PopValue();
-    KString out;
+    const KValue top = interpreter.PopValue();
     if (top.type == VT_Number) {
-        out = NumberText(top.number);
+        char text[kNumberTextMax];
+        const int n = WriteNumberText(top.number, text);
         interpreter.SetNumberVar(kResultName, top.number);
-    } else {
-        out = top.text;
-        interpreter.SetStringVar(kResultName, out);
+        WriteOutcome(text, n, KLineKind::Result);
+        return;
     }
+    interpreter.SetStringVar(kResultName, top.text);
     // Written as it is: a line feed inside a string result is not widened to CR LF.
-    WriteOutcome(out, KLineKind::Result);
+    WriteOutcome(top.text.CStr(), top.text.Length(), KLineKind::Result);
 }
 
-void KPad::WriteOutcome(const KString& out, KLineKind kind) {
+void KPad::WriteOutcome(const char* out, int n, KLineKind kind) {
     int start = 0, end = 0;
     textBox.GetSelection(start, end);
     const int first = textBox.LineFromChar(start);
-    textBox.ReplaceSelection(KString::Concat(out, "\r\n").CStr());
+
+    // The outcome and its line break as one text; most fit on the stack.
+    char small[256];
+    std::vector<char> large;
+    char* text = small;
+    if (static_cast<size_t>(n) + 3 > sizeof small) {
+        large.resize(static_cast<size_t>(n) + 3);
+        text = large.data();
+    }
+    std::memcpy(text, out, static_cast<size_t>(n));
+    std::memcpy(text + n, "\r\n", 3);
+    textBox.ReplaceSelection(text);
+
     // Every line up to the caret's: a box that breaks lines at a lone LF shows a string
     // result with line feeds on several lines.
     textBox.GetSelection(start, end);

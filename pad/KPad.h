@@ -29,8 +29,11 @@ public:
     bool LastResultText(KString& text);
 
 private:
-    // Replaces the selection by out and a line break, and marks the lines of out as kind.
-    void WriteOutcome(const KString& out, KLineKind kind);
+    // EvaluateLine's work on the characters of a trimmed, non-empty line.
+    void Evaluate(const char* line);
+    // Replaces the selection by the n bytes at out and a line break, and marks the lines of out
+    // as kind.
+    void WriteOutcome(const char* out, int n, KLineKind kind);
 
     KTextBox& textBox;
     KInterpreter& interpreter;

@@ -1,6 +1,7 @@
 // The op handlers, the value stack, the variables and the function table.
 #include "vm/KInterpreter.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -29,8 +30,19 @@ bool KInterpreter::OnStringConst(const KInstruction& ins) {
     return true;
 }
 
+int KInterpreter::FindCalled(const KString& name) {
+    const KStringBlock* block = name.Block();
+    if (!block) return FindFunction(name.CStr());
+    KCallMemo& memo = callMemos[(reinterpret_cast<uintptr_t>(block) >> 4) % kCallMemos];
+    if (memo.name.Block() == block && memo.tableSize == functions.count) return memo.function;
+    memo.name = name;
+    memo.function = FindFunction(name.CStr());
+    memo.tableSize = functions.count;
+    return memo.function;
+}
+
 bool KInterpreter::OnFncCall(const KInstruction& ins) {
-    int f = FindFunction(ins.operand.CStr());
+    const int f = FindCalled(ins.operand);
     if (f < 0) {
         SetError(KString::Format("Function %s not implemented", ins.operand.CStr()));
         return false;
@@ -105,12 +117,6 @@ void KInterpreter::SetStringVar(const KString& name, const KString& s) {
 
 // ---- the value stack ----
 
-void KInterpreter::PushNumber(float n) {
-    KValue& v = stack[stack.Add()];
-    v.type = VT_Number;
-    v.number = n;
-}
-
 void KInterpreter::PushString(const KString& s) {
     KValue& v = stack[stack.Add()];
     v.type = VT_String;
@@ -132,12 +138,7 @@ KString KInterpreter::PopString() {
     return v.type == VT_Number ? NumberText(v.number) : v.text;
 }
 
-float KInterpreter::PopNumber() {
-    if (stack.count > 0 && stack.Last().type == VT_Number) {  // the common case, without a copy
-        const float n = stack.Last().number;
-        stack.Shrink(1);
-        return n;
-    }
+float KInterpreter::PopOtherNumber() {
     KValue v = PopValue();
     return v.type == VT_Number ? v.number : TextNumber(v.text.CStr());
 }

@@ -5,6 +5,7 @@
 // through their callbacks; every failure is a message in errorText (see KInterpreterBase).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "core/KArray.h"
@@ -14,7 +15,7 @@
 
 class KInterpreter : public KInterpreterBase {
 public:
-    KArray<KValue> stack;
+    KKeptArray<KValue> stack;
     KArray<KFunction> functions;
     KArray<KVariable> variables;
 
@@ -37,11 +38,24 @@ public:
     // their fallback (empty value, empty string, 0); the caller goes on.
     int StackDepth() const { return stack.count; }
     void ClearStack() { stack.Clear(); }
-    void PushNumber(float n);
+    // (The number pushes and pops run for nearly every operand, so they are written here,
+    // where the built-ins can have them inlined.)
+    void PushNumber(float n) {
+        KValue& v = stack[stack.Add()];
+        v.type = VT_Number;
+        v.number = n;
+    }
     void PushString(const KString& s);
     KValue PopValue();
     KString PopString();
-    float PopNumber();
+    float PopNumber() {
+        if (stack.count > 0 && stack.Last().type == VT_Number) {  // without a copy of the value
+            const float n = stack.Last().number;
+            stack.Shrink(1);
+            return n;
+        }
+        return PopOtherNumber();
+    }
 
     // The function table: exact, case-sensitive names; registering a name again replaces
     // its argument count and callback in place. FindFunction gives the first entry of that
@@ -53,6 +67,15 @@ public:
     void RegisterBuiltins();
 
 private:
+    // PopNumber of a value that is not a number, or of an empty stack.
+    float PopOtherNumber();
+    // FindFunction of the operand of a call. Every call looks its function up, and most lines
+    // call the same few functions, whose names share text blocks (the parser's one block per
+    // operator function, the program's operands): so the answers for a few blocks are kept.
+    // A kept name holds its block, and a shared block is never written, so the same block
+    // is the same name; an answer holds while the table has the size it had (entries are
+    // added, never renamed or removed).
+    int FindCalled(const KString& name);
     // Makes functionSlots an index of the first entry of every name.
     void IndexFunctions() const;
 
@@ -60,4 +83,12 @@ private:
     // least twice the table's size. Rebuilt when the table's size is not indexedCount.
     mutable std::vector<int> functionSlots;
     mutable int indexedCount = -1;
+
+    struct KCallMemo {
+        KString name;
+        int function = -1;
+        int tableSize = -1;
+    };
+    static constexpr int kCallMemos = 8;
+    std::array<KCallMemo, kCallMemos> callMemos;  // by the name's block address
 };

@@ -18,7 +18,7 @@
 class KInterpreterBase : public KParser {
 public:
     ParseNode* parseTree = nullptr;  // the tree being compiled; null outside Compile
-    KArray<KInstruction> program;
+    KKeptArray<KInstruction> program;
     KString errorText;           // message of the last failure; empty when none
     bool caseSensitive = false;  // false: two-argument built-ins lower-case their strings
 
@@ -46,5 +46,5 @@ private:
         int32_t opCode;
         const KString* operand;
     };
-    std::vector<EmitTask> emitTasks;  // kept so that its storage is reused from line to line
+    KKeptArray<EmitTask> emitTasks;  // a member, so that its storage is reused from line to line
 };

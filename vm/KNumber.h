@@ -10,6 +10,10 @@
 
 // "%g" of n widened to double.
 KString NumberText(float n);
+// The same text written into out, which needs room for kNumberTextMax bytes; gives its length.
+// No terminator is written.
+constexpr int kNumberTextMax = 32;  // "%g" of a float needs at most 13 ("-1.17549e-38")
+int WriteNumberText(float n, char* out);
 // The number that the longest accepted prefix of s denotes, 0 without one.
 float TextNumber(const char* s);
 // A double rounded to single precision; beyond the range it becomes an infinity.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pad/Explain.h"
@@ -72,55 +73,61 @@ public:
         interpreter.usualPrecedence = usualPrecedence;
     }
 
-    // Types line (without its line break) and presses Enter; gives what Enter wrote
-    // under it, and whether it wrote anything.
-    bool Enter(const std::string& line, std::string& written) {
-        box.SetText(line.c_str());  // the box holds text up to a NUL byte
+    // Types line (a C string, without its line break) and presses Enter; gives what Enter
+    // wrote under it, valid until the next line, and whether it wrote anything.
+    bool Enter(const char* line, std::string_view& written) {
+        box.SetText(line);  // the box holds text up to a NUL byte
         const int end = static_cast<int>(box.text.size());
         box.SetSelection(end, end);
         pad.OnEnter();
         // The box now holds the line, CR LF, and what was written (ending in CR LF).
-        written.assign(box.text, static_cast<size_t>(end) + 2, std::string::npos);
+        written = std::string_view(box.text).substr(static_cast<size_t>(end) + 2);
         if (written.empty()) return false;
-        written.resize(written.size() - 2);
+        written.remove_suffix(2);
         return true;
     }
 
-    // Feeds one stream line by line to the pad and prints as the options say.
+    // Feeds one stream line by line to the pad and prints as the options say. Each line is
+    // handed on where getline put it, without a copy, and the output of many lines is handed
+    // to the stream in one piece: a call of the stream per line costs more than the
+    // evaluation of a short line.
     void Feed(FILE* in, FILE* out) {
-        std::string line, written;
-        char* raw = nullptr;
+        constexpr size_t kPiece = 1 << 16;
+        std::string pending;
+        auto print = [&](std::string_view text) {
+            pending.append(text);
+            pending += '\n';
+            if (pending.size() >= kPiece) {
+                std::fwrite(pending.data(), 1, pending.size(), out);
+                pending.clear();
+            }
+        };
+        std::string_view written;
+        char* line = nullptr;
         size_t capacity = 0;
-        ssize_t n;
-        while ((n = getline(&raw, &capacity, in)) >= 0) {
-            line.assign(raw, static_cast<size_t>(n));
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        ssize_t read;
+        while ((read = getline(&line, &capacity, in)) >= 0) {
+            size_t n = static_cast<size_t>(read);
+            if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
+            if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
-                const KExplanation e = ExplainLine(interpreter, line.c_str());
-                const std::string text =
-                    ExplanationText(e, output == Output::ExplainWithProgram) + "\n";
-                std::fwrite(text.data(), 1, text.size(), out);
+                const KExplanation e = ExplainLine(interpreter, line);
+                print(ExplanationText(e, output == Output::ExplainWithProgram));
                 Enter(line, written);  // the line still acts on the session
                 continue;
             }
             const bool resultsOnly = output == Output::Results;
             const bool wrote = Enter(line, written);
-            if (!resultsOnly) {
-                std::fwrite(line.data(), 1, line.size(), out);
-                std::fputc('\n', out);
-            }
-            if (wrote || resultsOnly) {
-                std::fwrite(written.data(), 1, written.size(), out);
-                std::fputc('\n', out);
-            }
+            if (!resultsOnly) print(std::string_view(line, n));
+            if (wrote || resultsOnly) print(written);
         }
-        std::free(raw);
+        std::fwrite(pending.data(), 1, pending.size(), out);
+        std::free(line);
     }
 
     // At a terminal: a prompt, the result under each line, Ctrl-D ends.
     void Interactive() {
-        std::string written;
+        std::string_view written;
         while (char* typed = readline("> ")) {
             std::string line(typed);
             std::free(typed);
@@ -129,10 +136,11 @@ public:
                 const KExplanation e = ExplainLine(interpreter, line.c_str());
                 std::fputs(ExplanationText(e, output == Output::ExplainWithProgram).c_str(),
                            stdout);
-                Enter(line, written);
+                Enter(line.c_str(), written);
                 continue;
             }
-            if (Enter(line, written)) std::printf("%s\n", written.c_str());
+            if (Enter(line.c_str(), written))
+                std::printf("%.*s\n", static_cast<int>(written.size()), written.data());
             std::fflush(stdout);
         }
         std::putchar('\n');

@@ -43,6 +43,28 @@ TEST(KArray, StorageFollowsTheCountInStepsOf16) {
     EXPECT_EQ(a.count, 0);
 }
 
+TEST(KArray, KeptArraysHoldTheirStorageWhileEmpty) {
+    KKeptArray<Record> values;
+    EXPECT_EQ(values.items, nullptr) << "no storage before the first element";
+    values.Add();
+    Record* storage = values.items;
+    values.Shrink(1);
+    EXPECT_EQ(values.count, 0);
+    EXPECT_EQ(values.items, storage) << "emptied, the storage stays for the next line";
+    values[values.Add()].text = KString::Format("refilled, %d", 1);
+    EXPECT_EQ(values.items, storage) << "refilling takes nothing from the heap";
+
+    int32_t count = BlockCount;
+    for (int i = 0; i < 40; ++i)
+        values[values.Add()].text = KString::Format("value %d, long enough for its own block", i);
+    EXPECT_EQ(values[40].text.Compare("value 39, long enough for its own block"), 0);
+    values.Clear();
+    EXPECT_EQ(BlockCount, count - 1) << "every string released";
+    EXPECT_NE(values.items, nullptr) << "shrunk back to the kept storage of 16";
+    values.Add();
+    EXPECT_EQ(values[0].text.Block(), nullptr) << "a slot of kept storage is prepared anew";
+}  // the destructor frees the kept storage (the sanitizer build checks for leaks)
+
 TEST(KArray, AddedElementsArePrepared) {
     KArray<Record> values;
     int i = values.Add();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,34 @@ TEST(BlockLayer, StringsReturnEverything) {
         KString c = KString::Concat(a, b).Upper().Repeat(3);
         EXPECT_GT(BlockCount, count);
     }
+    EXPECT_EQ(BlockBytes, bytes);
+    EXPECT_EQ(BlockCount, count);
+}
+
+// Short blocks given back are handed out again: their contents are written anew every time,
+// sizes are never mixed up, and a thread of its own (whose kept blocks go with it) disturbs
+// nothing. The sanitizer build, which keeps no blocks, checks the same for the heap.
+TEST(BlockLayer, BlocksGivenBackServeNewStringsWhole) {
+    auto churn = [](int rounds) {
+        for (int r = 0; r < rounds; ++r) {
+            std::vector<KString> kept;
+            for (int n = 1; n <= 60; ++n)
+                kept.emplace_back(
+                    std::string(static_cast<size_t>(n), static_cast<char>('a' + n % 26)).c_str());
+            for (int n = 1; n <= 60; ++n) {
+                const KString& s = kept[static_cast<size_t>(n - 1)];
+                if (s.Length() != n || s.CStr()[n - 1] != 'a' + n % 26 || s.CStr()[n] != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const int32_t bytes = BlockBytes, count = BlockCount;
+    EXPECT_TRUE(churn(50));
+    bool other = false;
+    std::thread thread([&] { other = churn(50); });
+    thread.join();
+    EXPECT_TRUE(other);
     EXPECT_EQ(BlockBytes, bytes);
     EXPECT_EQ(BlockCount, count);
 }

@@ -208,13 +208,15 @@ TEST(Tokenizer, SinkAndBeginControlTheScan) {
     EXPECT_TRUE(r.tokens.empty());
 }
 
-TEST(Tokenizer, LongTokensGiveTheirBufferBack) {
+TEST(Tokenizer, LongTextsAreScannedWholeAndNotKept) {
     Recorder r;
-    std::string text = "'" + std::string(2000, 'x') + "' y";
+    std::string text = "'" + std::string(200000, 'x') + "' y";
     r.Tokenize(text.c_str());
-    ASSERT_GE(r.tokens.size(), 3u);
-    EXPECT_EQ(r.tokens[1].text.size(), 2002u);
-    EXPECT_LE(r.BufferCapacity(), 512);
+    ASSERT_EQ(r.tokens.size(), 5u);
+    EXPECT_EQ(r.tokens[1].text.size(), 200002u);
+    EXPECT_EQ(r.tokens[3].text, "y");
+    r.Tokenize("z");
+    EXPECT_LE(r.CopyCapacity(), 65536u) << "a short line gives the long line's copy back";
 }
 
 }  // namespace

@@ -70,6 +70,35 @@ TEST_F(Pad, EnterWritesTheResultUnderTheLine) {
     }
 }
 
+TEST_F(Pad, LinesAreReadUpToANulByte) {
+    // A box may hand over a NUL inside a line; the line ends there, trimmed as usual.
+    struct Case {
+        std::string line;
+        std::string written;  // what Enter writes after the line
+    } cases[] = {
+        {std::string("1+2\0+5", 6), "\r\n3\r\n"},
+        {std::string(" 7 \0 8", 6), "\r\n7\r\n"},
+        {std::string("\0 1", 3), "\r\n"},  // blank: a line break alone
+    };
+    for (const Case& c : cases) {
+        Type("");
+        box.text = c.line;
+        box.SetSelection(-1, static_cast<int>(c.line.size()));
+        pad.OnEnter();
+        EXPECT_EQ(box.text, c.line + c.written);
+    }
+}
+
+TEST_F(Pad, LongResultsAreWrittenWhole) {
+    Type("'ab' * 300");
+    pad.OnEnter();
+    std::string repeated;
+    for (int i = 0; i < 300; ++i)
+        repeated += "ab";
+    EXPECT_EQ(box.text, "'ab' * 300\r\n" + repeated + "\r\n");
+    EXPECT_EQ(Hash(), "'" + repeated + "'");
+}
+
 TEST_F(Pad, BlankLinesOnlyBreak) {
     for (const char* line : {"", "   ", "\t\xA0"}) {
         Type(line);

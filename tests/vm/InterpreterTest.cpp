@@ -184,6 +184,30 @@ TEST(Interpreter, FunctionTable) {
     EXPECT_EQ(in.FindFunction("extra"), 45);
 }
 
+// A program run again calls by the very same operand texts: what a call finds follows the
+// table, a function registered after a failed call and a callback registered again included.
+TEST(Interpreter, CallsFollowTheTableFromRunToRun) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    ASSERT_TRUE(in.Compile("late(2) + 1"));
+    EXPECT_FALSE(in.Run());
+    EXPECT_STREQ(in.errorText.CStr(), "Function late not implemented at Op 2/4");
+
+    in.RegisterFunction("late", 1, [](KInterpreter& i, const KInstruction&) {
+        i.PushNumber(i.PopNumber() * 10);
+        return true;
+    });
+    ASSERT_TRUE(in.Run());
+    EXPECT_EQ(in.stack.Last().number, 21);
+
+    in.RegisterFunction("late", 1, [](KInterpreter& i, const KInstruction&) {
+        i.PushNumber(i.PopNumber() * 100);
+        return true;
+    });
+    ASSERT_TRUE(in.Run());
+    EXPECT_EQ(in.stack.Last().number, 201);
+}
+
 // The index of names follows the table: names added later, names registered again, and a
 // table that grows past the index's first size.
 TEST(Interpreter, FunctionIndexFollowsTheTable) {

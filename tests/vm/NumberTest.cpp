@@ -49,11 +49,24 @@ TEST(Number, TextIsPrintfGForEveryFloat) {
         std::memcpy(&f, &b, sizeof f);
         ASSERT_TRUE(same(f)) << bits;
     }
+    // Exact ties at the sixth digit (round to even), the edges of the integer arithmetic
+    // (1e-6, 2^23, 2^64) and the special values.
     for (float f :
-         {0.0f, -0.0f, 999999.5f, 9999995.0f, 0.0001f, 0.00001f, 1e-45f, 3.4028235e38f,
+         {0.0f, -0.0f, 999999.5f, 9999995.0f, 1234565.0f, 1234575.0f, 0.0001f, 0.00001f, 1e-6f,
+          9.99999e-7f, 8388608.0f, 16777215.0f, 1.8446744e19f, 1.8446746e19f, 1e-45f, 3.4028235e38f,
           std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
           -std::numeric_limits<float>::infinity()})
         EXPECT_TRUE(same(f)) << f;
+    // Around every power of ten, where the first digit moves and rounding carries over.
+    for (int k = -45; k <= 38; ++k) {
+        const float p = std::pow(10.0f, static_cast<float>(k));
+        float f = std::nextafter(p, 0.0f);
+        for (int i = 0; i < 5; ++i, f = std::nextafter(f, INFINITY)) {
+            EXPECT_TRUE(same(f)) << f;
+            EXPECT_TRUE(same(-f)) << -f;
+        }
+        EXPECT_TRUE(same(p * 0.9999995f)) << k;
+    }
 }
 
 // A number as typed is read as strtod reads its accepted prefix: the common short forms are
