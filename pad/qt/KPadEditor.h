@@ -2,10 +2,10 @@
 //
 // Keys go through one table (KPadKeys.h); the commands that need the pad, evaluating and
 // copying the last result, are signalled to the window, the others run here. The lines are
-// styled by a KPadHighlighter that follows the editor's palette. The text is shown in the
-// desktop's fixed-width font at the desktop's size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and
-// Ctrl+wheel; the zoomed size is kept in the settings key "View/FontSize" (points; none: the
-// desktop's size).
+// styled by a KPadHighlighter that follows the editor's palette, each line as it is first
+// shown (or edited). The text is shown in the desktop's fixed-width font at the desktop's
+// size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel; the zoomed size is kept in the
+// settings key "View/FontSize" (points; none: the desktop's size).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -31,8 +31,8 @@ public:
     // Takes the font size stored in config (a stored size out of range is brought into it) and
     // stores every later zoom there; config must outlive the editor.
     void RestoreZoom(KConfig& config);
-    // Runs change with the styling paused, then styles the whole text once: for a change of
-    // the whole text, such as restoring it, which would otherwise style many lines twice.
+    // Runs change with the styling paused; the lines then get styles as they are shown. For a
+    // change of the whole text, such as restoring it, which would otherwise style every line.
     void StyleAfter(const std::function<void()>& change);
     // Carries out command as its key would.
     void RunCommand(KPadCommand command);
@@ -51,12 +51,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Shows the text at points (clamped), and stores it unless it is the desktop's size.
     void Zoom(int points);
     void RefreshStyles();  // the highlighter follows the palette
+    void StyleShownLines();
 
     KPadHighlighter highlighter;
     KConfig* config = nullptr;
