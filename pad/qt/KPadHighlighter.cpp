@@ -93,11 +93,8 @@ void KPadHighlighter::Restyle(const QTextBlock& block) {
 }
 
 void KPadHighlighter::Pause() {
-    paused = true;
-}
-
-void KPadHighlighter::Resume() {
-    paused = false;
+    // Forgotten now, while the text is as it was (at the opening, empty): the lines that the
+    // change adds start unknown.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (IsStyled(block)) {
             block.layout()->clearFormats();
@@ -105,6 +102,11 @@ void KPadHighlighter::Resume() {
         }
         block.setUserState(kUnknown);
     }
+    paused = true;
+}
+
+void KPadHighlighter::Resume() {
+    paused = false;
 }
 
 bool KPadHighlighter::TokenStyle(int32_t kind, const char* text, KPadStyle& style) const {

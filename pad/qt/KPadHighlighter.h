@@ -45,9 +45,9 @@ public:
     void Show(const QTextBlock& block);
     // Styles block again, for a change the text does not show (a line mark).
     void Restyle(const QTextBlock& block);
-    // Between Pause and Resume the text's changes are not followed; Resume then forgets every
-    // line's state, and lines get styles again as they are shown. For a change of the whole
-    // text, such as restoring it.
+    // Pause forgets every line's state and styles, and until Resume the text's changes are not
+    // followed; lines get styles again as they are shown. For a change of the whole text, such
+    // as restoring it.
     void Pause();
     void Resume();
 

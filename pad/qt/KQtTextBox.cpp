@@ -80,7 +80,9 @@ int KQtTextBox::ByteFromPosition(int pos) {
 }
 
 int KQtTextBox::PositionFromByte(int bytes) {
-    bytes = std::clamp(bytes, 0, ByteLength());
+    // An offset past the text falls beyond its last line, whose column clamps to its end: so
+    // the cache is filled only as far as the offset, not always to the end.
+    bytes = std::max(bytes, 0);
     CacheThrough(bytes);
     const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), bytes);
     const int line = static_cast<int>(after - lineStarts.begin()) - 1;
