@@ -152,7 +152,8 @@ void KQtTextBox::SetText(const char* text) {
         // lays out every line again. So the window is laid out at its present size first, with
         // room for the scroll bar that a long text brings, and the text arrives into that.
         const Qt::ScrollBarPolicy policy = editor.verticalScrollBarPolicy();
-        if (policy == Qt::ScrollBarAsNeeded) editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (policy == Qt::ScrollBarAsNeeded)
+            editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         SendHeldResizes(*editor.window());
         editor.setPlainText(shown);
         editor.setVerticalScrollBarPolicy(policy);
@@ -178,6 +179,14 @@ void KQtTextBox::ScrollCaret() {
 
 KLineKind KQtTextBox::GetLineKind(int i) {
     return LineKindOf(Document().findBlockByNumber(i));
+}
+
+std::vector<int> KQtTextBox::LinesOfKind(KLineKind kind) {
+    std::vector<int> lines;
+    int i = 0;
+    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next(), ++i)
+        if (LineKindOf(block) == kind) lines.push_back(i);
+    return lines;
 }
 
 void KQtTextBox::SetLineKind(int i, KLineKind kind) {
