@@ -61,6 +61,11 @@ KPadHighlighter::KPadHighlighter(QTextDocument* document, const KInterpreter& in
       interpreter(interpreter),
       formats(PadFormats(palette)) {
     connect(document, &QTextDocument::contentsChange, this, &KPadHighlighter::OnContentsChange);
+    noOpener = !HasOpener(document->toPlainText());
+}
+
+bool KPadHighlighter::HasOpener(const QString& text) {
+    return text.contains(QStringLiteral("/*"));
 }
 
 bool KPadHighlighter::IsStyled(const QTextBlock& block) {
@@ -107,6 +112,9 @@ void KPadHighlighter::Pause() {
 
 void KPadHighlighter::Resume() {
     paused = false;
+    // One search of the new text spares a long pad that has no comment (most) the walk over
+    // the lines above the first one shown.
+    noOpener = !HasOpener(document->toPlainText());
 }
 
 bool KPadHighlighter::TokenStyle(int32_t kind, const char* text, KPadStyle& style) const {
@@ -153,6 +161,7 @@ void KPadHighlighter::OnContentsChange(int position, int /*removed*/, int added)
     QTextBlock last = document->findBlock(position + added);
     if (!last.isValid()) last = document->lastBlock();
     const bool styled = last.blockNumber() - first.blockNumber() < kStyledAtOnce;
+    if (noOpener) TakeOpenersFrom(first, last);
     bool inComment = StartsInComment(first);
     for (QTextBlock block = first;; block = block.next()) {
         inComment = Settle(block, inComment, styled);
@@ -161,7 +170,27 @@ void KPadHighlighter::OnContentsChange(int position, int /*removed*/, int added)
     CarryOn(last);
 }
 
+void KPadHighlighter::TakeOpenersFrom(const QTextBlock& first, const QTextBlock& last) {
+    for (QTextBlock block = first;; block = block.next()) {
+        if (HasOpener(block.text())) break;
+        if (block == last || !block.next().isValid()) return;
+    }
+    // The first opener: every line outside the change starts and ends outside a comment,
+    // as the text was until now; written down, that makes the known lines reach from the top
+    // again, so the change carries on through them as far as it goes.
+    noOpener = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block == first) {
+            while (block != last && block.next().isValid())
+                block = block.next();
+            continue;
+        }
+        if (!Known(block)) block.setUserState(0);
+    }
+}
+
 bool KPadHighlighter::StartsInComment(const QTextBlock& block) {
+    if (noOpener) return false;
     QTextBlock top = block.previous();
     if (!top.isValid()) return false;
     if (Known(top)) return EndsInComment(top);

@@ -10,7 +10,8 @@
 // its visible lines, whatever its length. What each line needs to know from above, whether it
 // starts inside a block comment, is kept on every block whose state is known; a line with no
 // comment opener (or, inside a comment, no closer) passes the state on unread, so working out
-// the state at a line far down reads the tokenizer only on lines that hold such marks.
+// the state at a line far down reads the tokenizer only on lines that hold such marks, and a
+// text without any opener needs no such work at all.
 // Styles are applied to the blocks' layouts and the layout told, without the change signal of
 // the document, so styling never counts as an edit of the text.
 #pragma once
@@ -78,6 +79,11 @@ private:
     bool TokenStyle(int32_t kind, const char* text, KPadStyle& style) const;
 
     void OnContentsChange(int position, int removed, int added);
+    static bool HasOpener(const QString& text);  // holds a block comment's opener
+    // While the text holds no opener, lines are styled without their states being worked
+    // out; once the change from first to last brings one, the lines outside it are known to
+    // start and end outside a comment.
+    void TakeOpenersFrom(const QTextBlock& first, const QTextBlock& last);
     // Whether block starts inside a block comment; works out the state of the lines above it
     // that are not known yet.
     bool StartsInComment(const QTextBlock& block);
@@ -95,4 +101,5 @@ private:
     KPadFormats formats;
     KLineScan scan{*this};
     bool paused = false;
+    bool noOpener = true;  // no line holds "/*", so every line starts outside a comment
 };

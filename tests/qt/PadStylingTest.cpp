@@ -1,7 +1,8 @@
 // Styling on demand in a long pad: the editor styles the lines it shows (and those edited),
 // not the whole text; a block comment left open still carries on into lines shown much later,
-// and an edit above them that closes it reaches them; styling is never taken for an edit of
-// the text. Runs on the offscreen platform with the pad's editor, highlighter and text box.
+// and an edit above them that closes or opens one reaches them (also the first opener in a
+// text without any); styling is never taken for an edit of the text. Runs on the offscreen platform
+// with the pad's editor, highlighter and text box.
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -136,6 +137,28 @@ private slots:
         pad.ShowLine(14000);
         QVERIFY(IsComment(pad, 14000, styles));
         QVERIFY(!IsComment(pad, 15001, styles));
+    }
+
+    void TheFirstOpenerReachesLinesShownBeforeAndAfter() {
+        // No comment anywhere: lines are styled without working out the lines above them.
+        KShownPad pad(interpreter, PadText());
+        QVERIFY(QTest::qWaitForWindowExposed(&pad.editor));
+        const KPadHighlighter& styles = pad.editor.Highlighter();
+        pad.ShowLine(9000);
+        QVERIFY(pad.Shows(9000));
+        QVERIFY(!IsComment(pad, 9000, styles));
+
+        // An opener typed on line 10 reaches the shown line at once and the others when shown.
+        QTextCursor cursor(pad.editor.document()->findBlockByNumber(10));
+        cursor.insertText(QStringLiteral("/"));
+        QVERIFY(!IsComment(pad, 9000, styles));
+        cursor.insertText(QStringLiteral("*"));
+        QVERIFY(IsComment(pad, 9000, styles));
+        for (int line : {5000, 19999}) {
+            pad.ShowLine(line);
+            QVERIFY2(IsComment(pad, line, styles), qPrintable(QString::number(line)));
+        }
+        QVERIFY(!IsComment(pad, 9, styles));
     }
 };
 
