@@ -42,7 +42,7 @@ void KChildIndex::Append(const KNodeList& children) {
 }
 
 void KChildIndex::Insert(const KNodeList& children, int index) {
-    const KString& name = children[index]->name;
+    const KNodeText& name = children[index]->name;
     const size_t mask = slots.size() - 1;
     size_t at = HashBytes(name.CStr(), name.Length()) & mask;
     for (; slots[at] != 0; at = (at + 1) & mask) {

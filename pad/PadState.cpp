@@ -112,8 +112,12 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     std::string text;
     text.reserve(LinesBytes(own) + static_cast<size_t>(std::max(lines, 0)) * 2);
     for (int i = 0; i < lines; ++i) {
-        const KString line = own[i] ? own[i]->value : config.GetString(LineKey(i), "", kAnyLayer);
-        text.append(line.CStr(), static_cast<size_t>(line.Length()));
+        if (own[i]) {
+            text.append(own[i]->value.CStr(), static_cast<size_t>(own[i]->value.Length()));
+        } else {
+            const KString line = config.GetString(LineKey(i), "", kAnyLayer);
+            text.append(line.CStr(), static_cast<size_t>(line.Length()));
+        }
         if (i + 1 < lines) text += "\r\n";
     }
     textBox.SetText(text.c_str());
