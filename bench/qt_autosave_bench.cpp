@@ -1,106 +1,105 @@
-// Autosave in a big pad: how long one autosave holds the user interface thread in a
-// 100,000-line pad on the pad's Qt editor, after a line was typed and Enter pressed at the
-// end of the text or in its middle. The pad autosaves in steps (KQtAutosave::kLinesPerStep
-// lines each) with the event loop between them; the time reported is that of the longest
-// step, with the number of steps and their total beside it. The file is written by the
-// background writer, which each iteration waits for untimed.
+// Autosave in a big pad: how long the autosave after an Enter holds the user interface thread
+// in a 100,000-line pad in the pad's own window (bench/big_pad_window.h), after a line was
+// typed and Enter pressed at the end of the text or in its middle. The window autosaves in
+// steps with the event loop between them; every event the application delivers after the
+// Enter is timed (processor time of the thread), and the time reported is that of the longest,
+// with the number of events and the longest in wall time beside it. The file is written by
+// the background writer, which each iteration waits for untimed.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <QApplication>
-#include <QPlainTextEdit>
-#include <QTemporaryDir>
-#include <QTextBlock>
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <string>
 
-#include "config/KConfig.h"
-#include "pad/KMemoryTextBox.h"
-#include "pad/PadSaver.h"
-#include "pad/qt/KQtAutosave.h"
-#include "pad/qt/KQtTextBox.h"
+#include "bench/big_pad_window.h"
 
 namespace {
 
-constexpr int kPadLines = 100000;
-constexpr int kIterations = 100;
+constexpr int kIterations = 50;
+constexpr int kMaxEvents = 100000;  // an autosave that has not ended by then has failed
 
-std::string PadText(int lines) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        if (i > 0) text += "\r\n";
-        if (i % 2 == 0)
-            text += "x / " + std::to_string(1 + i % 97) + " + " + std::to_string(i % 1000);
-        else
-            text += std::to_string(i % 1000) + "." + std::to_string(i % 7);
-    }
-    return text;
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A store whose user layer is a file in a temporary folder, holding a saved 100,000-line pad.
-std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder) {
-    const KString file(folder.filePath("Settings.cfg").toUtf8().constData());
-    const KString locations[KConfig::kLayerCount] = {KString(), KString(), KString(), file};
-    auto config = std::make_unique<KConfig>(locations);
-    const std::string text = PadText(kPadLines);
-    config->SetInt("Text/Lines", kPadLines, KConfig::kUserLayer);
-    size_t start = 0;
-    for (int i = 0; i < kPadLines; ++i) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        config->SetString(KString::Format("Text/Line_%d", i),
-                          KString(text.data() + start, static_cast<int>(end - start)),
-                          KConfig::kUserLayer);
-        start = end + 2;
+// Times every event it delivers from the event loop (not those sent from inside another).
+class KTimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth > 0) return QApplication::notify(receiver, event);
+        ++depth;
+        const double cpu = ThreadSeconds();
+        const auto wall = std::chrono::steady_clock::now();
+        const bool done = QApplication::notify(receiver, event);
+        longestCpu = std::max(longestCpu, ThreadSeconds() - cpu);
+        longestWall = std::max(
+            longestWall,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+        ++events;
+        --depth;
+        return done;
     }
-    config->SaveLayerNow(KConfig::kUserLayer);
-    return config;
+    void Reset() {
+        longestCpu = longestWall = 0;
+        events = 0;
+    }
+    double longestCpu = 0, longestWall = 0;
+    int events = 0;
+
+private:
+    int depth = 0;
+};
+
+KTimedApplication* App() {
+    return static_cast<KTimedApplication*>(QCoreApplication::instance());
+}
+
+// Runs the event loop until the user's layer has been handed to the background writer.
+bool RunUntilSaved(KConfig& config) {
+    KConfigLayer& user = config.layers[KConfig::kUserLayer];
+    bool stored = user.changed || user.tree->modified;
+    for (int i = 0; i < kMaxEvents; ++i) {
+        QApplication::processEvents();
+        const bool pending = user.changed || user.tree->modified;
+        if (stored && !pending) return true;
+        stored = stored || pending;
+    }
+    return false;
 }
 
 void AutosaveAfterEnter(benchmark::State& state, int line) {
-    QTemporaryDir folder;
-    std::unique_ptr<KConfig> config = BigStore(folder);
-    QPlainTextEdit editor;
-    editor.setLineWrapMode(QPlainTextEdit::NoWrap);
-    KQtTextBox box(editor);
-    KMemoryPadWindow window;
-    KPadSaver saver(box, window, *config);
-    saver.Restore();
-    editor.resize(400, 300);
-    editor.show();
-    QApplication::processEvents();
-
-    double total = 0;
-    int steps = 0;
+    bigpad::KBigPadWindow pad(true);
+    pad.OpenLineAt(line);
+    RunUntilSaved(pad.Store());
+    pad.Store().WaitForBackgroundSaves();
+    double longestWall = 0;
+    int events = 0;
     for (auto _ : state) {
-        // A line typed and Enter's break and result, as one edit of the pad.
-        const int at = box.ByteFromPosition(editor.document()->findBlockByNumber(line).position());
-        box.SetSelection(at, at);
-        box.ReplaceSelection("12 * 7\r\n84\r\n");
-        double longest = 0;
-        for (bool done = false; !done; ++steps) {
-            const auto begin = std::chrono::steady_clock::now();
-            done = saver.AutosaveStep(KQtAutosave::kLinesPerStep);
-            const double took =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            longest = std::max(longest, took);
-            total += took;
+        pad.Type("12 * 7");
+        pad.Enter();
+        App()->Reset();
+        if (!RunUntilSaved(pad.Store())) {
+            state.SkipWithError("the autosave did not end");
+            break;
         }
-        state.SetIterationTime(longest);
-        config->WaitForBackgroundSaves();
+        state.SetIterationTime(App()->longestCpu);
+        longestWall = std::max(longestWall, App()->longestWall);
+        events += App()->events;
+        pad.Store().WaitForBackgroundSaves();
     }
-    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
-    state.counters["total_ms"] =
-        benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
-    if (!config->SaveLayerNow(KConfig::kUserLayer).Ok()) state.SkipWithError("save failed");
+    state.counters["events"] = benchmark::Counter(events, benchmark::Counter::kAvgIterations);
+    state.counters["longest_wall_ms"] = longestWall * 1000;
+    if (!pad.Store().WaitForBackgroundSaves().Ok()) state.SkipWithError("save failed");
 }
 
-BENCHMARK_CAPTURE(AutosaveAfterEnter, at_the_end, kPadLines - 1)
+BENCHMARK_CAPTURE(AutosaveAfterEnter, at_the_end, bigpad::kPadLines)
     ->Iterations(kIterations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(AutosaveAfterEnter, in_the_middle, kPadLines / 2)
+BENCHMARK_CAPTURE(AutosaveAfterEnter, in_the_middle, bigpad::kPadLines / 2)
     ->Iterations(kIterations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -110,7 +109,7 @@ BENCHMARK_CAPTURE(AutosaveAfterEnter, in_the_middle, kPadLines / 2)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
+    KTimedApplication app(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

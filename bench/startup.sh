@@ -7,11 +7,13 @@
 # than the time when other work shares the machine) and the resident memory then, with the
 # ratios to compare.
 #
-# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-d DISPLAY] [-b BUILD_DIR] [-p PROGRAM]
+# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-e] [-d DISPLAY] [-b BUILD_DIR] [-p PROGRAM]
 #   -n RUNS     measured rounds (default 9)
 #   -l LINES    a pad of LINES lines: lintrel restores it from its settings file and
 #               bare_pad reads the same text from a plain file; SpeedCrunch is left out.
 #               Default 0 (an empty pad).
+#   -e          lintrel's caret at the end of the pad, where a user goes on typing (default:
+#               at the start, the part that bare_pad shows)
 #   -d DISPLAY  the X display to start (default :97); it must be free
 #   -b BUILD    the build folder (default build); the programs needed are built first
 #   -p PROGRAM  a lintrel to measure instead of BUILD/bin/lintrel, e.g. an earlier build;
@@ -24,10 +26,12 @@ lines=0
 display=:97
 build=build
 lintrels=()
-while getopts "n:l:d:b:p:" opt; do
+caret_at_end=0
+while getopts "n:l:ed:b:p:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         l) lines=$OPTARG ;;
+        e) caret_at_end=1 ;;
         d) display=$OPTARG ;;
         b) build=$OPTARG ;;
         p) lintrels+=("$(realpath "$OPTARG")") ;;
@@ -80,9 +84,12 @@ if [ "$lines" -gt 0 ]; then
             else printf "int2hex(%d)\n", a * b } }' |
         "$bin/lintrel-eval" >"$tmp/evaluated.txt"
     head -n "$lines" "$tmp/evaluated.txt" >"$text"
-    awk -v n="$lines" 'BEGIN { printf "Root {\r\n\tWindow {\r\n\t\tX = '\''0'\''\r\n"
+    # The caret's byte offset: the text's line breaks are CR LF in the pad.
+    caret=0
+    if [ "$caret_at_end" -eq 1 ]; then caret=$(($(wc -c <"$text") + $(wc -l <"$text") - 2)); fi
+    awk -v n="$lines" -v caret="$caret" 'BEGIN { printf "Root {\r\n\tWindow {\r\n\t\tX = '\''0'\''\r\n"
             printf "\t\tY = '\''0'\''\r\n\t\tW = '\''400'\''\r\n\t\tH = '\''300'\''\r\n\t}\r\n"
-            printf "\tCursor {\r\n\t\tStart = '\''0'\''\r\n\t\tEnd = '\''0'\''\r\n\t}\r\n"
+            printf "\tCursor {\r\n\t\tStart = '\''%d'\''\r\n\t\tEnd = '\''%d'\''\r\n\t}\r\n", caret, caret
             printf "\tText {\r\n\t\tLines = '\''%d'\''\r\n", n }
         { gsub(/'\''/, "'\'''\''"); printf "\t\tLine_%d = '\''%s'\''\r\n", NR - 1, $0 }
         END { printf "\t}\r\n}\r\n" }' "$text" >"$settings"

@@ -25,16 +25,16 @@ bool NameIs(const KConfigNode* node, const char* name, int length) {
 
 void KChildIndex::Build(const KNodeList& children) {
     size_t size = 16;
-    while (size < static_cast<size_t>(children.count) * 2)
+    while (static_cast<size_t>(children.count) * 4 > size * 3)
         size *= 2;
-    slots.assign(size, Slot{0, 0});
+    slots.assign(size, 0);
     covered = 0;
     for (int i = 0; i < children.count; ++i)
         Insert(children, i);
 }
 
 void KChildIndex::Append(const KNodeList& children) {
-    if (static_cast<size_t>(children.count) * 2 > slots.size()) {
+    if (!Roomy(children.count)) {
         Build(children);
         return;
     }
@@ -42,29 +42,24 @@ void KChildIndex::Append(const KNodeList& children) {
 }
 
 void KChildIndex::Insert(const KNodeList& children, int index) {
-    const KString& name = children[index]->name;
-    const uint32_t hash = HashBytes(name.CStr(), name.Length());
+    const KNodeText& name = children[index]->name;
     const size_t mask = slots.size() - 1;
-    size_t at = hash & mask;
-    for (; slots[at].index != 0; at = (at + 1) & mask) {
-        if (slots[at].hash == hash &&
-            NameIs(children[slots[at].index - 1], name.CStr(), name.Length())) {
+    size_t at = HashBytes(name.CStr(), name.Length()) & mask;
+    for (; slots[at] != 0; at = (at + 1) & mask) {
+        if (NameIs(children[slots[at] - 1], name.CStr(), name.Length())) {
             covered = index + 1;  // an earlier child of that name stays the one found
             return;
         }
     }
-    slots[at] = Slot{hash, index + 1};
+    slots[at] = index + 1;
     covered = index + 1;
 }
 
 int KChildIndex::Find(const KNodeList& children, const char* name, int length) const {
     if (slots.empty()) return -1;
-    const uint32_t hash = HashBytes(name, length);
     const size_t mask = slots.size() - 1;
-    for (size_t at = hash & mask; slots[at].index != 0; at = (at + 1) & mask) {
-        const Slot& slot = slots[at];
-        if (slot.hash == hash && NameIs(children[slot.index - 1], name, length))
-            return slot.index - 1;
+    for (size_t at = HashBytes(name, length) & mask; slots[at] != 0; at = (at + 1) & mask) {
+        if (NameIs(children[slots[at] - 1], name, length)) return slots[at] - 1;
     }
     return -1;
 }

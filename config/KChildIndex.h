@@ -1,7 +1,8 @@
 // KChildIndex: finds a settings node's child by name in constant time when the node has
 // many children. An open-addressing table maps each distinct name to the index of its
-// first child in child order; it stores indexes and hashes and compares against the
-// children's own names, so a child's name must not change while it is in the list.
+// first child in child order; it stores only indexes, up to three quarters full, and compares
+// against the children's own names, so a child's name must not change while it is in the
+// list. A node with 100,000 children (a long pad's lines) takes half a megabyte of table.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,8 @@ public:
     int Covered() const { return covered; }
 
 private:
-    struct Slot {
-        uint32_t hash;  // of the name, so that most other names are passed without a look
-        int32_t index;  // child index + 1; 0 is an empty slot
-    };
     void Insert(const KNodeList& children, int index);
-    std::vector<Slot> slots;
+    bool Roomy(int count) const { return static_cast<size_t>(count) * 4 <= slots.size() * 3; }
+    std::vector<int32_t> slots;  // child index + 1; 0 is an empty slot
     int covered = 0;
 };

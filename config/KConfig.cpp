@@ -87,7 +87,7 @@ int32_t KConfig::GetIntOrCreate(const KString& path, int32_t def, int layer) {
 
 KString KConfig::GetString(const KString& path, const char* def, int layer) {
     KConfigNode* node = Lookup(path, layer, false);
-    return node ? node->value : KString(def);
+    return node ? KString(node->value) : KString(def);
 }
 
 void KConfig::SetString(const KString& path, const KString& value, int layer) {

@@ -30,7 +30,7 @@ int KConfigNode::FindChild(const KString& name) const {
 int KConfigNode::FindChild(const char* name, int length) const {
     if (children.count < kIndexFrom) {
         for (int i = 0; i < children.count; ++i) {
-            const KString& n = children[i]->name;
+            const KNodeText& n = children[i]->name;
             if (n.Length() == length && std::memcmp(n.CStr(), name, length) == 0) return i;
         }
         return -1;

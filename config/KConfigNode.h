@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "config/KNodeList.h"
+#include "config/KNodeText.h"
 #include "config/KStatus.h"
 #include "core/KString.h"
 
@@ -17,8 +18,8 @@ class KChildIndex;
 class KConfigNode {
 public:
     KNodeList children;  // owned, in the order they were added
-    KString name;
-    KString value;
+    KNodeText name;
+    KNodeText value;
     KConfigNode* parent = nullptr;  // null for a root and for a detached node
     KConfigTree* tree = nullptr;    // only on a root: the tree that owns it
 

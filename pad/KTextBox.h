@@ -8,6 +8,7 @@
 #pragma once
 
 #include <climits>
+#include <vector>
 
 // The lines that edits may have changed: every line from `first` on, except the last `tail`
 // lines, which hold the text they held (though they may have moved to other indexes).
@@ -41,6 +42,15 @@ public:
     // Marks line i as holding what it holds now; Input removes the mark. A missing line is
     // left alone. Setting the text removes every mark.
     virtual void SetLineKind(int i, KLineKind kind) = 0;
+    // The lines of one kind (not Input), ascending: GetLineKind of every line, which a box
+    // that can walk its lines in order answers in one walk rather than a search per line.
+    virtual std::vector<int> LinesOfKind(KLineKind kind) {
+        std::vector<int> lines;
+        const int count = LineCount();
+        for (int i = 0; i < count; ++i)
+            if (GetLineKind(i) == kind) lines.push_back(i);
+        return lines;
+    }
 
     // What restoring and saving the pad's state needs besides.
     virtual void SetText(const char* text) = 0;

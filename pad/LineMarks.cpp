@@ -55,18 +55,11 @@ std::vector<int> ParseLineList(const char* text) {
 }
 
 void SaveLineMarks(KTextBox& textBox, KConfig& config) {
-    // One walk over the lines gathers both lists: a long pad is asked for each mark once.
-    std::vector<int> lines[std::size(kMarkKeys)];
-    const int count = textBox.LineCount();
-    for (int i = 0; i < count; ++i) {
-        const KLineKind kind = textBox.GetLineKind(i);
-        for (size_t k = 0; k < std::size(kMarkKeys); ++k)
-            if (kMarkKeys[k].kind == kind) lines[k].push_back(i);
-    }
-    for (size_t k = 0; k < std::size(kMarkKeys); ++k) {
-        const KString path(kMarkKeys[k].path);
-        if (!lines[k].empty()) {
-            config.SetString(path, KString(FormatLineList(lines[k]).c_str()), KConfig::kUserLayer);
+    for (const KMarkKey& key : kMarkKeys) {
+        const KString path(key.path);
+        const std::vector<int> lines = textBox.LinesOfKind(key.kind);
+        if (!lines.empty()) {
+            config.SetString(path, KString(FormatLineList(lines).c_str()), KConfig::kUserLayer);
             continue;
         }
         // Written to and removed from the user's layer only; an empty list stands over one

@@ -99,6 +99,11 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     // A damaged count must not make the pad build lines that were never stored.
     if (lines > 0) lines = std::min(lines, LineKeyEnd(config, kAnyLayer));
 
+    // The window takes its place first, so that a long text arriving next is laid out once,
+    // at the window's size.
+    window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
+    if (maximized) window.Maximize();
+
     // Joined in one growing buffer: a string appended to line by line would be copied
     // again for every line of a long pad. The user's layer, which holds the lines of every
     // pad that was ever closed, is read in one walk over its line keys; only lines it lacks
@@ -107,8 +112,12 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     std::string text;
     text.reserve(LinesBytes(own) + static_cast<size_t>(std::max(lines, 0)) * 2);
     for (int i = 0; i < lines; ++i) {
-        const KString line = own[i] ? own[i]->value : config.GetString(LineKey(i), "", kAnyLayer);
-        text.append(line.CStr(), static_cast<size_t>(line.Length()));
+        if (own[i]) {
+            text.append(own[i]->value.CStr(), static_cast<size_t>(own[i]->value.Length()));
+        } else {
+            const KString line = config.GetString(LineKey(i), "", kAnyLayer);
+            text.append(line.CStr(), static_cast<size_t>(line.Length()));
+        }
         if (i + 1 < lines) text += "\r\n";
     }
     textBox.SetText(text.c_str());
@@ -127,9 +136,6 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     textBox.ScrollCaret();
     textBox.SetSelection(start, end);
     textBox.ScrollCaret();
-
-    window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
-    if (maximized) window.Maximize();
     return lines > 0 && textBox.LineCount() == lines ? lines : -1;
 }
 

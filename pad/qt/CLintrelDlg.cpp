@@ -50,8 +50,8 @@ bool CLintrelDlg::OnInitDialog() {
     RegisterPadFunctions(interpreter);
     AddUsualPrecedenceChoice(textBox, interpreter, config);
     setWindowIcon(icon);
+    textBox.RestoreZoom(config);  // before the text, which is then laid out once
     textBox.StyleAfter([this] { saver.Restore(); });
-    textBox.RestoreZoom(config);
     // Reading a long pad's settings and handing its text over leaves megabytes of freed
     // buffers in the heap; they go back to the system rather than stay resident.
     malloc_trim(0);

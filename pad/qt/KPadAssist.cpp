@@ -91,7 +91,7 @@ KPadAssist::KCaretLine KPadAssist::CaretLine() const {
     const QString text = block.text();
     AppendUtf8(text, line.bytes);
     line.caret = Utf8Length(QStringView(text).left(cursor.positionInBlock()));
-    line.inComment = KPadHighlighter::StartsInComment(block);
+    line.inComment = editor.Highlighter().StartsInComment(block);
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QTextBlock>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -55,10 +56,10 @@ KPadEditor::KPadEditor(QWidget* parent, const KInterpreter& interpreter)
 }
 
 void KPadEditor::StyleAfter(const std::function<void()>& change) {
-    highlighter.setDocument(nullptr);
+    highlighter.Pause();
     change();
-    highlighter.setDocument(document());
-    highlighter.rehighlight();
+    highlighter.Resume();
+    viewport()->update();
 }
 
 void KPadEditor::RestoreZoom(KConfig& store) {
@@ -134,7 +135,7 @@ void KPadEditor::AddMenuAction(QAction* action) {
 }
 
 void KPadEditor::LanguageChanged() {
-    highlighter.rehighlight();
+    highlighter.Rescan();
     assist.LanguageChanged();
 }
 
@@ -171,6 +172,20 @@ void KPadEditor::changeEvent(QEvent* event) {
 void KPadEditor::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
     RefreshStyles();  // a style sheet takes effect only once the editor is polished
+}
+
+void KPadEditor::paintEvent(QPaintEvent* event) {
+    StyleShownLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void KPadEditor::StyleShownLines() {
+    const QPointF offset = contentOffset();
+    const qreal bottom = viewport()->rect().bottom();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() > bottom) break;
+        highlighter.Show(block);
+    }
 }
 
 void KPadEditor::RefreshStyles() {

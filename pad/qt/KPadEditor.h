@@ -2,10 +2,11 @@
 //
 // Keys go through one table (KPadKeys.h); the commands that need the pad, evaluating and
 // copying the last result, are signalled to the window, the others run here. The lines are
-// styled by a KPadHighlighter that follows the editor's palette. The text is shown in the
-// desktop's fixed-width font at the desktop's size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and
-// Ctrl+wheel; the zoomed size is kept in the settings key "View/FontSize" (points; none: the
-// desktop's size). Help with the language (F1, F2, completion) is KPadAssist's.
+// styled by a KPadHighlighter that follows the editor's palette, each line as it is first
+// shown (or edited). The text is shown in the desktop's fixed-width font at the desktop's
+// size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel; the zoomed size is kept in the
+// settings key "View/FontSize" (points; none: the desktop's size). Help with the language
+// (F1, F2, completion) is KPadAssist's.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -33,8 +34,8 @@ public:
     // Takes the font size stored in config (a stored size out of range is brought into it) and
     // stores every later zoom there; config must outlive the editor.
     void RestoreZoom(KConfig& config);
-    // Runs change with the styling paused, then styles the whole text once: for a change of
-    // the whole text, such as restoring it, which would otherwise style many lines twice.
+    // Runs change with the styling paused; the lines then get styles as they are shown. For a
+    // change of the whole text, such as restoring it, which would otherwise style every line.
     void StyleAfter(const std::function<void()>& change);
     // Carries out command as its key would.
     void RunCommand(KPadCommand command);
@@ -46,6 +47,7 @@ public:
 
     int FontSize() const;  // in points
     const KPadHighlighter& Highlighter() const { return highlighter; }
+    KPadHighlighter& Highlighter() { return highlighter; }
     KPadAssist& Assist() { return assist; }
 
 signals:
@@ -57,12 +59,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Shows the text at points (clamped), and stores it unless it is the desktop's size.
     void Zoom(int points);
     void RefreshStyles();  // the highlighter follows the palette
+    void StyleShownLines();
 
     KPadHighlighter highlighter;
     KPadAssist assist;  // after the highlighter, whose formats it uses

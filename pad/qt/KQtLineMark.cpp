@@ -1,7 +1,8 @@
 #include "pad/qt/KQtLineMark.h"
 
-#include <QSyntaxHighlighter>
 #include <QTextDocument>
+
+#include "pad/qt/KPadHighlighter.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ void MarkBlock(QTextBlock block, KLineKind kind) {
 
 void RestyleBlock(const QTextBlock& block) {
     if (!block.isValid()) return;
-    for (QSyntaxHighlighter* highlighter : block.document()->findChildren<QSyntaxHighlighter*>())
-        highlighter->rehighlightBlock(block);
+    for (KPadHighlighter* highlighter : block.document()->findChildren<KPadHighlighter*>())
+        highlighter->Restyle(block);
 }
 
 void SettleMarks(QTextDocument& document, int position, int added) {

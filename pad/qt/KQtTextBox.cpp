@@ -1,6 +1,8 @@
 #include "pad/qt/KQtTextBox.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,8 +15,25 @@
 #include "pad/qt/KUtf8Text.h"
 
 namespace {
+
 constexpr int kLineBreakBytes = 2;  // CR LF in the pad's text, one separator in the editor's
+
+// Delivers the resize events that widget and its children hold back while hidden, as showing
+// them would.
+void SendHeldResizes(QWidget& widget) {
+    if (widget.testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent event(widget.size(), QSize());
+        QCoreApplication::sendEvent(&widget, &event);
+        widget.setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    const QObjectList children = widget.children();
+    for (QObject* child : children) {
+        auto* inner = qobject_cast<QWidget*>(child);
+        if (inner && !inner->isWindow()) SendHeldResizes(*inner);
+    }
 }
+
+}  // namespace
 
 KQtTextBox::KQtTextBox(QPlainTextEdit& editor) : editor(editor), lineStarts{0} {
     changeWatch = QObject::connect(
@@ -80,7 +99,9 @@ int KQtTextBox::ByteFromPosition(int pos) {
 }
 
 int KQtTextBox::PositionFromByte(int bytes) {
-    bytes = std::clamp(bytes, 0, ByteLength());
+    // An offset past the text falls beyond its last line, whose column clamps to its end: so
+    // the cache is filled only as far as the offset, not always to the end.
+    bytes = std::max(bytes, 0);
     CacheThrough(bytes);
     const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), bytes);
     const int line = static_cast<int>(after - lineStarts.begin()) - 1;
@@ -123,7 +144,20 @@ void KQtTextBox::ReplaceSelection(const char* text) {
 }
 
 void KQtTextBox::SetText(const char* text) {
-    editor.setPlainText(QtTextFromPad(text));
+    const QString shown = QtTextFromPad(text);
+    if (editor.isVisible()) {
+        editor.setPlainText(shown);
+    } else {
+        // A hidden editor holds its resize events back until it is shown, and the first one
+        // lays out every line again. So the window is laid out at its present size first, with
+        // room for the scroll bar that a long text brings, and the text arrives into that.
+        const Qt::ScrollBarPolicy policy = editor.verticalScrollBarPolicy();
+        if (policy == Qt::ScrollBarAsNeeded)
+            editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        SendHeldResizes(*editor.window());
+        editor.setPlainText(shown);
+        editor.setVerticalScrollBarPolicy(policy);
+    }
     lineStarts.assign(1, 0);
 }
 
@@ -145,6 +179,14 @@ void KQtTextBox::ScrollCaret() {
 
 KLineKind KQtTextBox::GetLineKind(int i) {
     return LineKindOf(Document().findBlockByNumber(i));
+}
+
+std::vector<int> KQtTextBox::LinesOfKind(KLineKind kind) {
+    std::vector<int> lines;
+    int i = 0;
+    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next(), ++i)
+        if (LineKindOf(block) == kind) lines.push_back(i);
+    return lines;
 }
 
 void KQtTextBox::SetLineKind(int i, KLineKind kind) {

@@ -122,30 +122,38 @@ QString QtTextFromPad(const char* text) {
     if (!text) return QString();
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const size_t n = std::strlen(text);
-    QString result;
-    result.reserve(static_cast<qsizetype>(n));
+    // Every byte gives at most one character (a 4-byte sequence gives two), so the result is
+    // written straight into room for n of them.
+    QString result(static_cast<qsizetype>(n), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = begin;
     for (size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            if (b == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-            result += (b == '\r' || b == '\n') ? QChar(u'\n') : QChar(b);
-            ++i;
+            if (b == '\r') {
+                *out++ = u'\n';
+                i += i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            } else {
+                *out++ = b;
+                ++i;
+            }
             continue;
         }
         char32_t code = 0;
         const int length = ValidSequence(p + i, n - i, code);
         if (length == 0) {
-            result += QChar(static_cast<char16_t>(0xDC00 + b));
+            *out++ = static_cast<char16_t>(0xDC00 + b);
             ++i;
         } else {
             if (code >= 0x10000) {
-                result += QChar(QChar::highSurrogate(code));
-                result += QChar(QChar::lowSurrogate(code));
+                *out++ = QChar::highSurrogate(code);
+                *out++ = QChar::lowSurrogate(code);
             } else {
-                result += QChar(static_cast<char16_t>(code));
+                *out++ = static_cast<char16_t>(code);
             }
             i += static_cast<size_t>(length);
         }
     }
+    result.truncate(out - begin);
     return result;
 }

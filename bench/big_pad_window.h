@@ -1,0 +1,103 @@
+// The real pad window over a long pad, for the Qt benchmarks (qt_*_bench.cpp): a CLintrelDlg
+// restored from a store holding a 100,000-line pad, shown on the offscreen platform at 400 x 300
+// with its highlighter, line marks and autosave running, and typed into with key events as
+// the keyboard would. The store's user layer is a settings file in a temporary folder, or
+// (withFile false) lives in memory only, so that an autosave stores lines but writes nothing.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <memory>
+#include <string>
+
+#include "config/KConfig.h"
+#include "pad/qt/CLintrelDlg.h"
+#include "pad/qt/KPadEditor.h"
+
+namespace bigpad {
+
+constexpr int kPadLines = 100000;
+
+// Lines as a pad holds them: an expression, then what Enter wrote under it.
+inline std::string Line(int i) {
+    if (i % 2 == 0) return "x / " + std::to_string(1 + i % 97) + " + " + std::to_string(i % 1000);
+    return std::to_string(i % 1000) + "." + std::to_string(i % 7);
+}
+
+// The store of a saved pad of kPadLines lines, caret at the top.
+inline std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder, bool withFile) {
+    KString locations[KConfig::kLayerCount];
+    if (withFile)
+        locations[KConfig::kUserLayer] = folder.filePath("Settings.cfg").toUtf8().constData();
+    auto config = std::make_unique<KConfig>(locations);
+    config->SetInt("Text/Lines", kPadLines, KConfig::kUserLayer);
+    for (int i = 0; i < kPadLines; ++i) {
+        const std::string line = Line(i);
+        config->SetString(KString::Format("Text/Line_%d", i),
+                          KString(line.data(), static_cast<int>(line.size())), KConfig::kUserLayer);
+    }
+    if (withFile) config->SaveLayerNow(KConfig::kUserLayer);
+    return config;
+}
+
+class KBigPadWindow {
+public:
+    explicit KBigPadWindow(bool withFile) : config(BigStore(folder, withFile)), dlg(*config) {
+        dlg.OnInitDialog();
+        dlg.resize(400, 300);
+        dlg.show();
+        editor = dlg.findChild<KPadEditor*>();
+        editor->setFocus();
+        QApplication::processEvents();
+    }
+
+    KConfig& Store() { return *config; }
+    KPadEditor& Editor() { return *editor; }
+
+    // Puts the caret at the start of line `line` (kPadLines: the end of the text) and opens an
+    // empty line there, as a user would with End, Enter without evaluating and Up.
+    void OpenLineAt(int line) {
+        QTextCursor cursor(editor->document());
+        if (line >= editor->document()->blockCount()) {
+            cursor.movePosition(QTextCursor::End);
+        } else {
+            cursor.setPosition(editor->document()->findBlockByNumber(line).position());
+        }
+        editor->setTextCursor(cursor);
+        editor->RunCommand(KPadCommand::LineBreak);
+        if (line < kPadLines) editor->moveCursor(QTextCursor::Up);
+        QApplication::processEvents();
+    }
+
+    // Types text key by key, as the keyboard would.
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            const QString s(QChar::fromLatin1(*c));
+            Key(s.toUpper().at(0).unicode(), s);
+        }
+    }
+    void Enter() { Key(Qt::Key_Return, QStringLiteral("\r")); }
+
+    // The text of the caret's line, and of the line `offset` lines from it.
+    QString LineAtCaret(int offset = 0) const {
+        const int at = editor->textCursor().blockNumber() + offset;
+        return editor->document()->findBlockByNumber(at).text();
+    }
+
+private:
+    void Key(int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(editor, &press);
+        QApplication::sendEvent(editor, &release);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<KConfig> config;
+    CLintrelDlg dlg;
+    KPadEditor* editor = nullptr;
+};
+
+}  // namespace bigpad
