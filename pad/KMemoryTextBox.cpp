@@ -75,7 +75,7 @@ int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
     if (max <= 0) return 0;
     const std::string_view line = LineText(i);
     const size_t n = std::min(line.size(), static_cast<size_t>(max));
-    std::memcpy(buffer, line.data(), n);
+    if (n > 0) std::memcpy(buffer, line.data(), n);  // a missing line has no bytes at all
     return static_cast<int>(n);
 }
 
