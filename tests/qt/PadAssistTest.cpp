@@ -448,11 +448,16 @@ private slots:
             const QTextBlock block = Editor(dlg).document()->findBlockByNumber(4);
             QCOMPARE(block.text(), QString("1e-3"));
             const QTextCharFormat number = Editor(dlg).Highlighter().Format(KPadStyle::Number);
-            bool minusIsNumber = false;
-            for (const QTextLayout::FormatRange& r : block.layout()->formats())
-                if (r.start <= 2 && 2 < r.start + r.length) minusIsNumber = r.format == number;
-            QVERIFY(minusIsNumber);
+            const auto minusIsNumber = [&] {
+                bool isNumber = false;
+                for (const QTextLayout::FormatRange& r : block.layout()->formats())
+                    if (r.start <= 2 && 2 < r.start + r.length) isNumber = r.format == number;
+                return isNumber;
+            };
+            QVERIFY(minusIsNumber());
+            // Turned off, the line shown is styled again: the sign is an operator once more.
             UsualPrecedence(dlg).trigger();
+            QVERIFY(!minusIsNumber());
             Type(Editor(dlg), "~");
         }
         Restart();
