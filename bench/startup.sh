@@ -14,6 +14,10 @@
 #               Default 0 (an empty pad).
 #   -e          lintrel's caret at the end of the pad, where a user goes on typing (default:
 #               at the start, the part that bare_pad shows)
+#   -f          lintrel restores the generated settings file as it is, as on the first start
+#               after an upgrade (default: the file as lintrel itself leaves it, which also
+#               holds what a close stores besides the text, such as the frame the window
+#               manager drew: one run of lintrel on the generated file writes it)
 #   -d DISPLAY  the X display to start (default :97); it must be free
 #   -b BUILD    the build folder (default build); the programs needed are built first
 #   -p PROGRAM  a lintrel to measure instead of BUILD/bin/lintrel, e.g. an earlier build;
@@ -27,11 +31,13 @@ display=:97
 build=build
 lintrels=()
 caret_at_end=0
-while getopts "n:l:ed:b:p:" opt; do
+as_generated=0
+while getopts "n:l:efd:b:p:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         l) lines=$OPTARG ;;
         e) caret_at_end=1 ;;
+        f) as_generated=1 ;;
         d) display=$OPTARG ;;
         b) build=$OPTARG ;;
         p) lintrels+=("$(realpath "$OPTARG")") ;;
@@ -118,6 +124,19 @@ if [ "$lines" -gt 0 ]; then command[bare_pad]+=" $text"; fi
 if [ "$lines" -eq 0 ] && command -v speedcrunch >/dev/null; then
     names+=(speedcrunch)
     command[speedcrunch]=$(command -v speedcrunch)
+fi
+
+# The settings as the pad leaves them: the first lintrel opens the generated file and closes
+# (map_time ends it with SIGTERM, on which it saves), and the file it wrote is the one restored
+# from now on.
+if [ "$lines" -gt 0 ] && [ "$as_generated" -eq 0 ]; then
+    home=$(mktemp -d -p "$tmp" home.XXXX)
+    mkdir -p "$home/.config/Quorvelmark/lintrel"
+    cp "$settings" "$home/.config/Quorvelmark/lintrel/Settings.cfg"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        "$bin/map_time" "${command[${names[0]}]}" >/dev/null 2>>"$tmp/errors.log"
+    cp "$home/.config/Quorvelmark/lintrel/Settings.cfg" "$settings"
+    rm -rf "$home"
 fi
 
 # One start of program $1 with a fresh settings folder; appends "MS CPU_MS RSS_KB HWM_KB" to

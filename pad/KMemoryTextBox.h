@@ -57,6 +57,8 @@ public:
     bool maximized = false;
     std::vector<KWindowRect> screens;
     KWindowSize smallest{1, 1};
+    KWindowSize frame;    // what a window manager put around it
+    KWindowSize assumed;  // the frame size the last opening counted on
 
     KWindowRect GetWindowRect() override { return rect; }
     void PlaceWindow(const KWindowRect& r) override { rect = r; }
@@ -64,4 +66,6 @@ public:
     void Maximize() override { maximized = true; }
     std::vector<KWindowRect> Screens() override { return screens; }
     KWindowSize SmallestUseful() override { return smallest; }
+    KWindowSize FrameSize() override { return frame; }
+    void AssumeFrameSize(KWindowSize size) override { assumed = size; }
 };

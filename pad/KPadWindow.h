@@ -1,5 +1,6 @@
 // KPadWindow: the window around the pad's text box, as far as the pad's state needs it: its
-// frame rectangle, read and placed; whether it is maximised; and the screens it may show on.
+// frame rectangle, read and placed; whether it is maximised; the screens it may show on; and
+// the size of the window manager's frame, which is known only once the window is shown.
 // The Qt window and the tests' in-memory window implement it.
 #pragma once
 
@@ -33,4 +34,10 @@ public:
     virtual std::vector<KWindowRect> Screens() { return {}; }
     // The smallest frame that still shows a line of text.
     virtual KWindowSize SmallestUseful() { return {1, 1}; }
+    // What the window manager's frame adds to the client area; {0, 0} while the window is
+    // not framed yet, or has no frame.
+    virtual KWindowSize FrameSize() { return {}; }
+    // The frame size to count on for placements made before the window is framed (the one
+    // seen last time); a wrong guess is mended once the real frame shows.
+    virtual void AssumeFrameSize(KWindowSize /*frame*/) {}
 };

@@ -17,6 +17,7 @@ constexpr int kAnyLayer = KConfig::kAnyLayer;
 constexpr int kUserLayer = KConfig::kUserLayer;
 constexpr int kLineKeysSwept = 1000;  // line keys 0 to 999 are tidied on every save
 constexpr char kLinePrefix[] = "Line_";
+constexpr int kLargestFrame = 256;  // pixels a window manager's frame may add, each way
 
 KString LineKey(int i) {
     return KString::Format("Text/Line_%d", i);
@@ -100,7 +101,11 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     if (lines > 0) lines = std::min(lines, LineKeyEnd(config, kAnyLayer));
 
     // The window takes its place first, so that a long text arriving next is laid out once,
-    // at the window's size.
+    // at the window's size. Counting on last time's frame spares the correction once the
+    // window is framed, which would lay out every line again.
+    window.AssumeFrameSize(
+        {std::clamp(config.GetInt("Window/FrameW", 0, kAnyLayer), 0, kLargestFrame),
+         std::clamp(config.GetInt("Window/FrameH", 0, kAnyLayer), 0, kLargestFrame)});
     window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
     if (maximized) window.Maximize();
 
@@ -178,6 +183,9 @@ int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last) {
 
 void StoreWindowState(KPadWindow& window, KConfig& config) {
     StoreWindowRect(window.GetWindowRect(), config);
+    const KWindowSize frame = window.FrameSize();
+    config.SetInt("Window/FrameW", frame.w, kUserLayer);
+    config.SetInt("Window/FrameH", frame.h, kUserLayer);
     // The key exists only while it says something: the settings of a pad that is never
     // maximised keep the keys they always had.
     if (window.IsMaximized()) {

@@ -29,8 +29,8 @@ void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, i
 // Stores the lines from first up to (not including) last, as far as the text has them, and
 // nothing else; returns how many were stored.
 int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last);
-// Stores the window's normal rectangle and whether it is maximised; the window calls it on
-// every size change.
+// Stores the window's normal rectangle, whether it is maximised, and the size of its frame
+// (for the next opening to count on); the window calls it on every size change.
 void StoreWindowState(KPadWindow& window, KConfig& config);
 // Stores a rectangle in the four window keys.
 void StoreWindowRect(const KWindowRect& r, KConfig& config);

@@ -15,6 +15,8 @@ constexpr int kEditorMargins = 8;  // the editor's document margin, on both side
 }  // namespace
 
 KWindowRect KQtPadWindow::GetWindowRect() {
+    // Not framed yet, and not resized since it was placed: the rectangle asked for stands.
+    if (placed && FrameExtra() == QSize(0, 0) && window.size() == clientAsked) return *placed;
     const QRect frame = window.frameGeometry();
     const QRect normal = window.normalGeometry();
     if (!(window.windowState() & kNotNormal) || normal.isEmpty())
@@ -52,6 +54,15 @@ KWindowSize KQtPadWindow::SmallestUseful() {
             metrics.lineSpacing() + kEditorMargins + extra.height()};
 }
 
+KWindowSize KQtPadWindow::FrameSize() {
+    const QSize extra = FrameExtra();
+    return {extra.width(), extra.height()};
+}
+
+void KQtPadWindow::AssumeFrameSize(KWindowSize frame) {
+    frameExpected = QSize(frame.w, frame.h);
+}
+
 QSize KQtPadWindow::FrameExtra() const {
     return window.frameGeometry().size() - window.size();
 }
@@ -64,7 +75,12 @@ void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {
 
 void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
     window.move(r.x, r.y);  // for a top-level widget this places the frame
-    ResizeFrameTo(r, FrameExtra());
+    QSize extra = FrameExtra();
+    // Before the window is framed, last time's frame is counted on, unless it would take half
+    // the window: a damaged guess must not leave a client area nobody can see.
+    if (extra == QSize(0, 0) && frameExpected.width() < r.w / 2 && frameExpected.height() < r.h / 2)
+        extra = frameExpected;
+    ResizeFrameTo(r, extra);
     placed = r;
 }
 

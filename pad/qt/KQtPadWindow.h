@@ -2,8 +2,10 @@
 //
 // The pad keeps the window's frame rectangle, decoration included, while Qt sizes the client
 // area. Before the window manager has framed a window its frame is unknown, so a placement
-// made then is corrected once, when the frame first shows up (SettleFrame); otherwise every
-// restart would grow the window by its decoration.
+// made then counts on the frame size it is told (last time's) and is corrected once, when the
+// frame first shows up (SettleFrame), if that differs; otherwise every restart would grow the
+// window by its decoration. A correct guess matters for a long pad: a change of the editor's
+// width lays out every line again.
 #pragma once
 
 #include <QSize>
@@ -29,6 +31,8 @@ public:
     std::vector<KWindowRect> Screens() override;
     // A frame whose client area holds one line of a few characters in the window's font.
     KWindowSize SmallestUseful() override;
+    KWindowSize FrameSize() override;
+    void AssumeFrameSize(KWindowSize frame) override;
     // Called once the window is shown and whenever it moves or changes size: when the frame
     // has become known since the last placement, and nobody has resized the window since,
     // places it once more so that the frame gets the rectangle asked for.
@@ -41,5 +45,6 @@ private:
     QWidget& window;
     std::optional<KWindowRect> placed;  // the last placement, until its frame is known
     QSize extraAssumed;                 // the frame's extra size assumed by that placement
+    QSize frameExpected;                // the frame size to assume before the window is framed
     QSize clientAsked;                  // the client size that placement asked for
 };

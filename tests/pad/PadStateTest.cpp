@@ -181,6 +181,36 @@ TEST_F(PadState, MaximisedWindow) {
     EXPECT_EQ(Get("Window/Maximized"), "0") << "over a machine-wide default";
 }
 
+// The frame a window manager drew is kept, and the next opening counts on it (within reason:
+// a damaged value must not shrink the window to nothing).
+TEST_F(PadState, FrameSizeIsRememberedForTheNextOpening) {
+    window.frame = {2, 24};
+    SavePadState(box, window, config);
+    EXPECT_EQ(Get("Window/FrameW"), "2");
+    EXPECT_EQ(Get("Window/FrameH"), "24");
+    KMemoryPadWindow reopened;
+    RestorePadState(box, reopened, config);
+    EXPECT_EQ(reopened.assumed.w, 2);
+    EXPECT_EQ(reopened.assumed.h, 24);
+
+    struct Case {
+        const char *w, *h;
+        int assumedW, assumedH;
+    } cases[] = {
+        {"-5", "abc", 0, 0},
+        {"99999", "300", 256, 256},
+        {"0", "30", 0, 30},
+    };
+    for (const Case& c : cases) {
+        config.SetString("Window/FrameW", c.w, -1);
+        config.SetString("Window/FrameH", c.h, -1);
+        KMemoryPadWindow damaged;
+        RestorePadState(box, damaged, config);
+        EXPECT_EQ(damaged.assumed.w, c.assumedW) << c.w;
+        EXPECT_EQ(damaged.assumed.h, c.assumedH) << c.h;
+    }
+}
+
 TEST_F(PadState, ShrinkingALongPadRemovesEveryStaleKey) {
     std::string text;
     for (int i = 0; i < 2000; ++i)

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,24 @@ void AnswerFailedSave(const QString& answer, QString* said, std::function<void()
             if (button->text().remove('&').startsWith(answer)) button->click();
     });
 }
+
+// Counts the changes of a widget's width after its first size.
+class WidthChanges : public QObject {
+public:
+    explicit WidthChanges(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->oldSize().width() >= 0 &&
+                resize->oldSize().width() != resize->size().width())
+                ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -357,6 +376,33 @@ private slots:
         QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), opened.width());
         QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), opened.height());
         QCOMPARE(config->GetInt(Key("Window/Maximized"), 0, -1), maximised ? 1 : 0);
+    }
+
+    // The window is placed counting on the frame seen the time before. The first opening
+    // guesses none and mends the guess once the frame shows, so the editor changes width (and
+    // lays out every line again); the next one guesses right and the editor keeps its width.
+    // Either way the frame gets the stored rectangle.
+    void RememberedFrameSparesASecondPlacement() {
+        const QRect stored(20, 30, 500, 320);
+        config->SetInt(Key("Window/X"), stored.x(), -1);
+        config->SetInt(Key("Window/Y"), stored.y(), -1);
+        config->SetInt(Key("Window/W"), stored.width(), -1);
+        config->SetInt(Key("Window/H"), stored.height(), -1);
+        for (int run = 0; run < 2; ++run) {
+            CLintrelDlg dlg(*config);
+            WidthChanges changes(Editor(dlg));
+            QVERIFY(Open(dlg));
+            QTRY_COMPARE(dlg.frameGeometry().size(), stored.size());
+            QTest::qWait(20);  // the mending, if any, has come
+            const QSize extra = dlg.frameGeometry().size() - dlg.size();
+            if (extra.width() == 0) QSKIP("the platform draws no frame at the sides");
+            QCOMPARE(changes.count, run == 0 ? 1 : 0);
+            QVERIFY(dlg.SaveAndClose());
+            QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), stored.width());
+            QCOMPARE(config->GetInt(Key("Window/FrameW"), -1, -1), extra.width());
+            QCOMPARE(config->GetInt(Key("Window/FrameH"), -1, -1), extra.height());
+            Restart();
+        }
     }
 
     // Bytes that are not UTF-8 come back byte for byte after several runs of the pad.
