@@ -34,11 +34,11 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
     // Ties the window to its desktop entry, and so to its icon, where the desktop asks
     // (Wayland). The name is the application id of data/com.quorvelmark.lintrel.desktop.
     QApplication::setDesktopFileName(QStringLiteral("com.quorvelmark.lintrel"));
-    QApplication::setWindowIcon(LintrelIcon());
 
     // A pad already open on these settings comes to the front instead of a second one.
     KSingleInstance instance(SettingsFolder());
     if (instance.Claim() == KSingleInstance::KRole::Raised) return false;
+    QApplication::setWindowIcon(LintrelIcon());
 
     // Installed before the pad exists: a request that comes early waits in the pipe until the
     // modal run starts, and then closes a pad whose state has been restored.

@@ -4,7 +4,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <cstring>
@@ -12,26 +14,26 @@
 
 #include "pad/PadFunctions.h"
 #include "pad/PadState.h"
+#include "pad/qt/IconPixels.h"
 #include "pad/qt/KLanguageAction.h"
 #include "support/Log.h"
 
-namespace {
-
-constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-}  // namespace
-
 QIcon LintrelIcon() {
     QIcon icon;
-    for (int size : kIconSizes) {
-        icon.addFile(QStringLiteral(":/lintrel/%1x%1/apps/lintrel.png").arg(size),
-                     QSize(size, size));
+    for (int i = 0; i < kIconImageCount; ++i) {
+        const KIconImage& image = kIconImages[i];
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(image.pixels, image.size, image.size, image.size * 4,
+                                      QImage::Format_ARGB32_Premultiplied)));
     }
     return icon;
 }
 
 CLintrelDlg::CLintrelDlg(KConfig& config)
-    : config(config), textBox(this, interpreter), icon(LintrelIcon()) {
+    : config(config),
+      textBox(this, interpreter),
+      // The program's icon when it has one, made once for every window.
+      icon(QGuiApplication::windowIcon().isNull() ? LintrelIcon() : QGuiApplication::windowIcon()) {
     setWindowTitle(QStringLiteral("Lintrel II"));
     // A normal application window, so that it gets its own taskbar entry and the minimise and
     // maximise buttons that a dialog would lack.

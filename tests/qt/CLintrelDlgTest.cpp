@@ -219,6 +219,18 @@ private slots:
         QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), 300);
     }
 
+    // The icon's compiled-in pixels are those of the PNG sizes the desktop gets.
+    void IconIsThePngSizes() {
+        const QIcon icon = LintrelIcon();
+        for (int size : {16, 48, 256}) {
+            const QImage png(QStringLiteral(LINTREL_ICONS "/%1x%1/apps/lintrel.png").arg(size));
+            QVERIFY(!png.isNull());
+            QCOMPARE(
+                icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
+
     // Escape, the close box and the window menu's Close all save the pad; the next start
     // brings back text, selection and window rectangle, non-ASCII text included.
     void CloseSavesAndRestartRestores_data() {
