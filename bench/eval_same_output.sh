@@ -65,11 +65,17 @@ if ! cmp -s "$work/old" "$work/new"; then
     diff <(paste "$work/corpus" "$work/old") <(paste "$work/corpus" "$work/new") | head -20
     exit 1
 fi
-"$old" --results --usual-precedence "$work/corpus" > "$work/old.usual"
-"$new" --results --usual-precedence "$work/corpus" > "$work/new.usual"
-if ! cmp -s "$work/old.usual" "$work/new.usual"; then
-    diff <(paste "$work/corpus" "$work/old.usual") <(paste "$work/corpus" "$work/new.usual") | head -20
-    exit 1
+# A build from before the precedence choice has no such option: that mode is then left out.
+if "$old" --usual-precedence </dev/null >/dev/null 2>&1; then
+    "$old" --results --usual-precedence "$work/corpus" > "$work/old.usual"
+    "$new" --results --usual-precedence "$work/corpus" > "$work/new.usual"
+    if ! cmp -s "$work/old.usual" "$work/new.usual"; then
+        diff <(paste "$work/corpus" "$work/old.usual") <(paste "$work/corpus" "$work/new.usual") |
+            head -20
+        exit 1
+    fi
+else
+    echo "the old build has no --usual-precedence: compared without it"
 fi
 "$old" "$work/corpus" > "$work/old.pad"
 "$new" "$work/corpus" > "$work/new.pad"

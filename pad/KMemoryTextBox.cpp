@@ -93,9 +93,13 @@ KEditedLines KMemoryTextBox::TakeEditedLines() {
 void KMemoryTextBox::ReplaceSelection(const char* replacement) {
     if (!replacement) replacement = "";
     const int start = Clamp(selectionStart), end = Clamp(selectionEnd);
-    const int first = LineFromChar(start), last = LineFromChar(end);
-    // The lines after the one holding the selection's end keep their text.
-    NoteEdit(first, LineCount() - 1 - last);
+    // The lines of start and end, and the lines after end's, which keep their text, in one
+    // walk over the text; a line break that a position splits counts as before it.
+    const char* at = text.data();
+    const auto splitFrom = [at](int pos) { return pos > 0 && at[pos - 1] == '\r' ? pos - 1 : pos; };
+    const int first = CountBreaks(at, at + start);
+    const int last = first + CountBreaks(at + splitFrom(start), at + end);
+    NoteEdit(first, CountBreaks(at + splitFrom(end), at + text.size()));
     const bool marksBelow = static_cast<int>(marks.size()) > first;
     const size_t n = std::strlen(replacement);
     if (start == end && static_cast<size_t>(end) == text.size())

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -49,6 +50,36 @@ TEST(MemoryTextBox, SelectionAndReplacement) {
     box.GetSelection(start, end);
     EXPECT_EQ(start, 2);
     EXPECT_EQ(end, 9);
+}
+
+// Which lines an edit may have changed: from the line of the selection's start, up to all but
+// the lines after the one holding its end. A selection that splits a line break counts that
+// break before it, as LineFromChar does.
+TEST(MemoryTextBox, EditedLines) {
+    struct Case {
+        const char* text;
+        int start, end;
+        const char* replacement;
+        int first, tail;
+    } cases[] = {
+        {"a\r\nb\r\nc", 3, 4, "x", 1, 1},      // within the middle line
+        {"a\r\nb\r\nc", 8, 8, "\r\nd", 2, 0},  // typing at the end
+        {"a\r\nb\r\nc", 0, 8, "", 0, 0},       // everything
+        {"a\r\nb\r\nc", 1, 3, "", 0, 1},       // joining the first two lines
+        {"a\r\nb\r\nc", 2, 2, "x", 0, 2},      // between CR and LF: still the first line
+        {"a\r\nb\r\nc", 2, 5, "", 0, 1},       // from inside one break into the next
+    };
+    for (const Case& c : cases) {
+        KMemoryTextBox box;
+        box.SetText(c.text);
+        box.TakeEditedLines();
+        box.SetSelection(c.start, c.end);
+        box.ReplaceSelection(c.replacement);
+        const KEditedLines edited = box.TakeEditedLines();
+        EXPECT_EQ(edited.first, c.first) << c.start << "-" << c.end;
+        EXPECT_EQ(edited.tail, c.tail) << c.start << "-" << c.end;
+        EXPECT_EQ(box.TakeEditedLines().first, INT_MAX) << "taken";
+    }
 }
 
 }  // namespace
