@@ -267,8 +267,7 @@ int KTokenizer::Tokenize(const char* text) {
             lineStart = i + 1;
         }
     }
-    if (int r = OnToken(TK_EOF, "", line, static_cast<int>(last - lineStart)))
-        return r;
+    if (int r = OnToken(TK_EOF, "", line, static_cast<int>(last - lineStart))) return r;
     OnEnd();
     return 0;
 }
