@@ -57,20 +57,12 @@ cleanup() {
 trap cleanup EXIT
 
 # ---- the display: Xvfb, then openbox once it has taken the screen
-export DISPLAY=$display
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$tmp/runtime XDG_CACHE_HOME=$tmp/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "startup.sh: Xvfb did not start on $display" >&2; exit 1; }
-HOME=$tmp openbox >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+# shellcheck source=../scripts/desktop.sh
+. scripts/desktop.sh
+start_desktop "$display" 1280x1024x24 "$tmp"
 
 # ---- the pad's text: expressions typical of a pad, each followed by what Enter wrote
 # under it (lintrel-eval works that out), cut to LINES lines. lintrel gets it as its

@@ -21,7 +21,7 @@ if [ "$set_name" = bench ]; then
     packages+=(libx11-dev xvfb x11-utils openbox valgrind bc time speedcrunch)
 fi
 if [ "$set_name" = screenshot ]; then
-    packages+=(xvfb openbox xdotool imagemagick)
+    packages+=(xvfb x11-utils openbox xdotool imagemagick)
 fi
 
 missing=()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "PadRun.h"
 #include "config/KConfig.h"
 #include "pad/qt/CLintrelDlg.h"
 #include "pad/qt/KQtTextBox.h"
@@ -83,52 +84,15 @@ protected:
 
 }  // namespace
 
-class CLintrelDlgTest : public QObject {
+class CLintrelDlgTest : public QObject, private KPadRun {
     Q_OBJECT
-
-    QTemporaryDir folders;
-    std::unique_ptr<KConfig> config;
-
-    QString SettingsFile() const {
-        return folders.filePath("home/Quorvelmark/lintrel/Settings.cfg");
-    }
-
-    // Opens the pad as the program does before its modal run, and waits until it is shown.
-    static bool Open(CLintrelDlg& dlg) {
-        dlg.OnInitDialog();
-        dlg.show();
-        return QTest::qWaitForWindowExposed(&dlg);
-    }
-
-    // The store of a run of the program: the machine's and the user's layers in the folder.
-    void Start() {
-        auto at = [this](const char* path) { return KString(folders.filePath(path).toUtf8()); };
-        const KString locations[KConfig::kLayerCount] = {
-            at("common/Quorvelmark/KConfig_GlobalSettings.cfg"),
-            at("home/Quorvelmark/KConfig_GlobalSettings.cfg"),
-            at("common/Quorvelmark/lintrel/Settings.cfg"),
-            at("home/Quorvelmark/lintrel/Settings.cfg")};
-        config = std::make_unique<KConfig>(locations);
-    }
-
-    // What the next start of the program sees: the store written out and built again.
-    void Restart() {
-        config.reset();
-        Start();
-    }
 
 private slots:
     void initTestCase() { QVERIFY(folders.isValid()); }
 
-    void init() {
-        QFile::remove(SettingsFile());
-        Start();
-    }
+    void init() { StartAfresh(); }
 
-    void cleanup() {
-        config->DiscardChanges();
-        config.reset();
-    }
+    void cleanup() { Discard(); }
 
     void EnterEvaluates_data() {
         QTest::addColumn<QTestEventList>("keys");

@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <memory>
 
+#include "PadRun.h"
 #include "config/KConfig.h"
 #include "pad/qt/CLintrelDlg.h"
 #include "pad/qt/KCompletionPopup.h"
@@ -99,49 +100,20 @@ void Type(QWidget& widget, const QString& keys) {
 
 }  // namespace
 
-class PadAssistTest : public QObject {
+class PadAssistTest : public QObject, private KPadRun {
     Q_OBJECT
 
-    QTemporaryDir folders;
-    std::unique_ptr<KConfig> config;
-
-    QString SettingsFile() const {
-        return folders.filePath("home/Quorvelmark/lintrel/Settings.cfg");
-    }
-
+    // Opened and active: the popups follow the focus.
     static bool Open(CLintrelDlg& dlg) {
-        dlg.OnInitDialog();
-        dlg.show();
-        return QTest::qWaitForWindowActive(&dlg);
-    }
-
-    void Start() {
-        auto at = [this](const char* path) { return KString(folders.filePath(path).toUtf8()); };
-        const KString locations[KConfig::kLayerCount] = {
-            at("common/Quorvelmark/KConfig_GlobalSettings.cfg"),
-            at("home/Quorvelmark/KConfig_GlobalSettings.cfg"),
-            at("common/Quorvelmark/lintrel/Settings.cfg"),
-            at("home/Quorvelmark/lintrel/Settings.cfg")};
-        config = std::make_unique<KConfig>(locations);
-    }
-
-    void Restart() {
-        config.reset();
-        Start();
+        return KPadRun::Open(dlg) && QTest::qWaitForWindowActive(&dlg);
     }
 
 private slots:
     void initTestCase() { QVERIFY(folders.isValid()); }
 
-    void init() {
-        QFile::remove(SettingsFile());
-        Start();
-    }
+    void init() { StartAfresh(); }
 
-    void cleanup() {
-        config->DiscardChanges();
-        config.reset();
-    }
+    void cleanup() { Discard(); }
 
     // F2 shows how the caret's line is read; the text and the caret stay as they were.
     void ExplainShowsTheReading_data() {

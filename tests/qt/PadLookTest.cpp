@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 
+#include "PadRun.h"
 #include "config/KConfig.h"
 #include "pad/qt/CLintrelDlg.h"
 #include "pad/qt/KPadEditor.h"
@@ -166,45 +167,13 @@ QPalette DarkPalette() {
 
 }  // namespace
 
-class PadLookTest : public QObject {
+class PadLookTest : public QObject, private KPadRun {
     Q_OBJECT
 
-    QTemporaryDir folders;
-    std::unique_ptr<KConfig> config;
-
-    static bool Open(CLintrelDlg& dlg) {
-        dlg.OnInitDialog();
-        dlg.show();
-        return QTest::qWaitForWindowExposed(&dlg);
-    }
-
-    // The store of a run of the program: the machine's and the user's layers in the folder.
-    void Start() {
-        auto at = [this](const char* path) { return KString(folders.filePath(path).toUtf8()); };
-        const KString locations[KConfig::kLayerCount] = {
-            at("common/Quorvelmark/KConfig_GlobalSettings.cfg"),
-            at("home/Quorvelmark/KConfig_GlobalSettings.cfg"),
-            at("common/Quorvelmark/lintrel/Settings.cfg"),
-            at("home/Quorvelmark/lintrel/Settings.cfg")};
-        config = std::make_unique<KConfig>(locations);
-    }
-
-    // What the next start of the program sees: the store written out and built again.
-    void Restart() {
-        config.reset();
-        Start();
-    }
-
 private slots:
-    void init() {
-        QFile::remove(folders.filePath("home/Quorvelmark/lintrel/Settings.cfg"));
-        Start();
-    }
+    void init() { StartAfresh(); }
 
-    void cleanup() {
-        config->DiscardChanges();
-        config.reset();
-    }
+    void cleanup() { Discard(); }
 
     // Input, results and errors keep their styles as lines move, are edited, and the pad is
     // closed and opened again.
