@@ -3,15 +3,19 @@
 // is open: it asks it to come to the front and ends.
 //
 // The pad that is open holds an exclusive lock (flock) on a lock file and listens on a local
-// socket, both named from the user id and a hash of the settings folder's path, in
-// $XDG_RUNTIME_DIR when set (else the system's temporary folder). The lock dies with its
-// process, so a pad that crashed never blocks a start, and a socket it left behind is
-// removed by the next pad that takes the lock.
+// stream socket, both named from the user id and a hash of the settings folder's path, in
+// $XDG_RUNTIME_DIR when set (else the system's temporary folder); only the user may connect.
+// The lock dies with its process, so a pad that crashed never blocks a start, and a socket
+// it left behind is removed by the next pad that takes the lock. The exchange is one line
+// each way: "raise" from the later start, "ok" from the pad once it has come forward; any
+// other request is dropped.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+class QSocketNotifier;
 
 class KSingleInstance : public QObject {
     Q_OBJECT
@@ -33,7 +37,7 @@ public:
 
     // Takes the folder for this process, or hands over to the pad that has it.
     KRole Claim();
-    // The socket's name (a full path when $XDG_RUNTIME_DIR is set).
+    // The socket's path.
     QString ServerName() const { return name; }
 
 signals:
@@ -41,12 +45,13 @@ signals:
     void RaiseRequested();
 
 private:
-    bool AskOpenPad();
+    bool Listen();
+    bool AskOpenPad() const;
     void OnConnection();
 
-    QString name;      // of the socket
+    QString name;      // the socket's path
     QString lockPath;  // of the lock file
     int waitMs;
-    int lockFd = -1;  // held while this process is the pad for the folder
-    QLocalServer server;
+    int lockFd = -1;                            // held while this process is the pad
+    std::unique_ptr<QSocketNotifier> listener;  // owns the listening socket
 };

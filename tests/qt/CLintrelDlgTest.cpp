@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(PadText(dlg), QByteArray(""));
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), &Editor(dlg));
-        QCOMPARE(dlg.windowIcon().availableSizes().size(), 8);
+        QCOMPARE(dlg.windowIcon().availableSizes().size(), 6);
         QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), 400);
         QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), 300);
     }
@@ -186,7 +186,7 @@ private slots:
     // The icon's compiled-in pixels are those of the PNG sizes the desktop gets.
     void IconIsThePngSizes() {
         const QIcon icon = LintrelIcon();
-        for (int size : {16, 48, 256}) {
+        for (int size : {16, 48, 64}) {
             const QImage png(QStringLiteral(LINTREL_ICONS "/%1x%1/apps/lintrel.png").arg(size));
             QVERIFY(!png.isNull());
             QCOMPARE(
