@@ -17,7 +17,8 @@ constexpr int kAnyLayer = KConfig::kAnyLayer;
 constexpr int kUserLayer = KConfig::kUserLayer;
 constexpr int kLineKeysSwept = 1000;  // line keys 0 to 999 are tidied on every save
 constexpr char kLinePrefix[] = "Line_";
-constexpr int kLargestFrame = 256;  // pixels a window manager's frame may add, each way
+constexpr int kLargestFrame = 256;            // pixels a window manager's frame may add, each way
+constexpr int kLinesWorthAskingFrame = 1000;  // see RestorePadState
 
 KString LineKey(int i) {
     return KString::Format("Text/Line_%d", i);
@@ -103,9 +104,13 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     // The window takes its place first, so that a long text arriving next is laid out once,
     // at the window's size. Counting on last time's frame spares the correction once the
     // window is framed, which would lay out every line again.
-    window.AssumeFrameSize(
-        {std::clamp(config.GetInt("Window/FrameW", 0, kAnyLayer), 0, kLargestFrame),
-         std::clamp(config.GetInt("Window/FrameH", 0, kAnyLayer), 0, kLargestFrame)});
+    const KWindowSize frame{
+        std::clamp(config.GetInt("Window/FrameW", 0, kAnyLayer), 0, kLargestFrame),
+        std::clamp(config.GetInt("Window/FrameH", 0, kAnyLayer), 0, kLargestFrame)};
+    window.AssumeFrameSize(frame);
+    // Without one (the first start, or the first after an upgrade), a long pad is worth the
+    // wait for the desktop's answer; a short one is corrected at little cost.
+    if (frame.w == 0 && frame.h == 0 && lines >= kLinesWorthAskingFrame) window.AskFrameSize();
     window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
     if (maximized) window.Maximize();
 

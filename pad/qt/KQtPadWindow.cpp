@@ -1,5 +1,7 @@
 #include "pad/qt/KQtPadWindow.h"
 
+#include "pad/qt/KFrameExtents.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -63,6 +65,11 @@ void KQtPadWindow::AssumeFrameSize(KWindowSize frame) {
     frameExpected = QSize(frame.w, frame.h);
 }
 
+void KQtPadWindow::AskFrameSize() {
+    if (window.isVisible() || frameExpected != QSize(0, 0)) return;
+    frameExpected = AskFrameExtents().value_or(QSize(0, 0));
+}
+
 QSize KQtPadWindow::FrameExtra() const {
     return window.frameGeometry().size() - window.size();
 }
@@ -76,8 +83,9 @@ void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {
 void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
     window.move(r.x, r.y);  // for a top-level widget this places the frame
     QSize extra = FrameExtra();
-    // Before the window is framed, last time's frame is counted on, unless it would take half
-    // the window: a damaged guess must not leave a client area nobody can see.
+    // Before the window is framed, last time's frame (or the one the window manager told) is
+    // counted on, unless it would take half the window: a damaged guess must not leave a
+    // client area nobody can see.
     if (extra == QSize(0, 0) && frameExpected.width() < r.w / 2 && frameExpected.height() < r.h / 2)
         extra = frameExpected;
     ResizeFrameTo(r, extra);

@@ -33,6 +33,8 @@ public:
     KWindowSize SmallestUseful() override;
     KWindowSize FrameSize() override;
     void AssumeFrameSize(KWindowSize frame) override;
+    // Asks an X11 window manager (KFrameExtents).
+    void AskFrameSize() override;
     // Called once the window is shown and whenever it moves or changes size: when the frame
     // has become known since the last placement, and nobody has resized the window since,
     // places it once more so that the frame gets the rectangle asked for.
@@ -44,7 +46,7 @@ private:
 
     QWidget& window;
     std::optional<KWindowRect> placed;  // the last placement, until its frame is known
-    QSize extraAssumed;                 // the frame's extra size assumed by that placement
-    QSize frameExpected;                // the frame size to assume before the window is framed
-    QSize clientAsked;                  // the client size that placement asked for
+    QSize extraAssumed{0, 0};           // the frame's extra size assumed by that placement
+    QSize frameExpected{0, 0};          // the frame size to assume before the window is framed
+    QSize clientAsked{0, 0};            // the client size that placement asked for
 };
