@@ -12,8 +12,11 @@
 #include <QtTest>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -68,7 +71,7 @@ private:
 };
 
 // What the stand-in window manager does with the request.
-enum class KManager { Answers, ListsButIsSilent, DoesNotList, AnswersNonsense };
+enum class KManager { Answers, ListsButIsSilent, DoesNotList };
 
 xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r =
