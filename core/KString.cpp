@@ -10,8 +10,8 @@
 #include "core/CLocale.h"
 #include "core/KMemory.h"
 
-int32_t BlockBytes = 0;
-int32_t BlockCount = 0;
+thread_local int64_t BlockBytes = 0;
+thread_local int64_t BlockCount = 0;
 
 namespace {
 
@@ -102,7 +102,7 @@ bool KeepBlock(void* block, int units) {
 }  // namespace
 
 void* BlockAlloc(int units) {
-    BlockBytes += 16 * units;
+    BlockBytes += int64_t{16} * units;
     BlockCount += 1;
     if (kCacheBlocks && units <= kCachedUnits) {
         KBlockCache& cache = blockCache;
@@ -118,7 +118,7 @@ void* BlockAlloc(int units) {
 void BlockFree(void* block, int units) {
     if (!block) return;
     BlockCount -= 1;
-    BlockBytes -= 16 * units;
+    BlockBytes -= int64_t{16} * units;
     if (kCacheBlocks && units <= kCachedUnits && KeepBlock(block, units)) return;
     std::free(block);
 }
@@ -126,7 +126,7 @@ void BlockFree(void* block, int units) {
 void* BlockRealloc(void* block, int oldUnits, int newUnits) {
     if (!block) return BlockAlloc(newUnits);
     void* p = CheckedRealloc(block, static_cast<size_t>(newUnits) * 16);
-    BlockBytes += 16 * (newUnits - oldUnits);
+    BlockBytes += int64_t{16} * (newUnits - oldUnits);
     return p;
 }
 

@@ -11,9 +11,12 @@
 
 // ---- Block layer: whole 16-byte units of the general heap, with two counters. ----
 
-// Bytes held in blocks and the number of live blocks; read by tests.
-extern int32_t BlockBytes;
-extern int32_t BlockCount;
+// Bytes held in blocks and the number of live blocks, counted by each thread for the blocks it
+// takes and gives back (a block given back on another thread than took it moves the count);
+// read by tests. Per thread, so that a thread of its own (the settings writer) never races
+// the user interface's counts.
+extern thread_local int64_t BlockBytes;
+extern thread_local int64_t BlockCount;
 
 // Storage of units x 16 bytes; counts one block. Short blocks given back before may be handed
 // out again (see the .cpp file).

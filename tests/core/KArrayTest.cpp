@@ -54,7 +54,7 @@ TEST(KArray, KeptArraysHoldTheirStorageWhileEmpty) {
     values[values.Add()].text = KString::Format("refilled, %d", 1);
     EXPECT_EQ(values.items, storage) << "refilling takes nothing from the heap";
 
-    int32_t count = BlockCount;
+    int64_t count = BlockCount;
     for (int i = 0; i < 40; ++i)
         values[values.Add()].text = KString::Format("value %d, long enough for its own block", i);
     EXPECT_EQ(values[40].text.Compare("value 39, long enough for its own block"), 0);
@@ -78,7 +78,7 @@ TEST(KArray, AddedElementsArePrepared) {
 }
 
 TEST(KArray, ShrinkReleasesStrings) {
-    int32_t count = BlockCount;
+    int64_t count = BlockCount;
     KArray<Record> values;
     for (int i = 0; i < 20; ++i) {
         int k = values.Add();

@@ -21,7 +21,7 @@ KString ZeroLengthBlock() {
 }
 
 TEST(BlockLayer, CountsBytesAndBlocks) {
-    int32_t bytes = BlockBytes, count = BlockCount;
+    int64_t bytes = BlockBytes, count = BlockCount;
     void* b = BlockAlloc(2);
     EXPECT_EQ(BlockBytes, bytes + 32);
     EXPECT_EQ(BlockCount, count + 1);
@@ -35,7 +35,7 @@ TEST(BlockLayer, CountsBytesAndBlocks) {
 }
 
 TEST(BlockLayer, StringsReturnEverything) {
-    int32_t bytes = BlockBytes, count = BlockCount;
+    int64_t bytes = BlockBytes, count = BlockCount;
     {
         KString a("hello world, a string of two units");
         KString b = a;
@@ -65,7 +65,7 @@ TEST(BlockLayer, BlocksGivenBackServeNewStringsWhole) {
         }
         return true;
     };
-    const int32_t bytes = BlockBytes, count = BlockCount;
+    const int64_t bytes = BlockBytes, count = BlockCount;
     EXPECT_TRUE(churn(50));
     bool other = false;
     std::thread thread([&] { other = churn(50); });
@@ -82,7 +82,7 @@ TEST(KString, CapacityClasses) {
     for (auto c : cases)
         EXPECT_EQ(KString::CapacityFor(c.request), c.capacity) << c.request;
 
-    int32_t bytes = BlockBytes;
+    int64_t bytes = BlockBytes;
     KString three("abc");  // 3 characters + NUL fit one unit
     EXPECT_EQ(three.Capacity(), 4);
     EXPECT_EQ(BlockBytes, bytes + 16);

@@ -282,7 +282,7 @@ namespace {
 // Everything an interpreter made (token texts, programs, variables, messages) goes with it, and
 // two interpreters share nothing: the block count comes back to where it was.
 TEST(Interpreter, LeavesNoStringBlocksBehind) {
-    const int32_t before = BlockCount;
+    const int64_t before = BlockCount;
     {
         KInterpreter first, second;
         first.RegisterBuiltins();
