@@ -46,10 +46,11 @@ KStatus CantWrite(const char* location) {
     return KStatus::Failure(KString::Concat(KString("can't write to file "), location));
 }
 
-// Whether anything (a file, a folder, a link) is at location.
-bool Occupied(const char* location) {
-    struct stat st;
-    return location && *location && lstat(location, &st) == 0;
+// Whether text holds nothing but white space.
+bool IsBlank(const std::string& text) {
+    for (char c : text)
+        if (!configtext::IsSpace(c)) return false;
+    return true;
 }
 
 // The folder part of location, made when missing.
@@ -63,14 +64,14 @@ void MakeFolderOf(const char* location) {
 
 KStatus KConfigTree::LoadFile(const char* location) {
     damagedFile = KString();
-    const KStatus status = LoadFileText(location);
-    // A failure with a message is a file that opened but whose content could not be read;
-    // one without is a location that could not be opened, which is left as it is.
-    if (status.MessageCount() > 0 && Occupied(location)) damagedFile = location;
+    RemoveStaleReplacements(location);
+    bool own = true;
+    const KStatus status = LoadFileText(location, own);
+    if (!own) damagedFile = location;
     return status;
 }
 
-KStatus KConfigTree::LoadFileText(const char* location) {
+KStatus KConfigTree::LoadFileText(const char* location, bool& own) {
     modified = false;
     if (IsOtherThanRegularFile(location)) return KStatus::Failure();
     FILE* f = kfopen(location, "r");
@@ -78,18 +79,24 @@ KStatus KConfigTree::LoadFileText(const char* location) {
     long size = LoadableSize(f);
     if (size < 0) {
         kfclose(f);
+        own = false;
         return KStatus::Failure("can't load from file");
     }
     fileName = location;
     NewRoot("");
     std::string text = ReadAll(f, size);
+    kfclose(f);
     int pos = 0;
+    bool whole = false;
     // Read in place: a settings file is not copied a second time into a KString.
-    KStatus status = ReadEntryText(*root, text.data(), static_cast<int>(text.size()), pos);
+    KStatus status = ReadEntryText(*root, text.data(), static_cast<int>(text.size()), pos, &whole);
+    // A file of the store's own is one entry, the root "Root", and nothing else. Anything else
+    // (a damaged file, another program's file at this path) holds something that a save would
+    // not write back; a blank file holds nothing.
+    own = (whole && root->name.Compare("Root") == 0) || IsBlank(text);
     // A text that ends before the root's name would leave a root that cannot be written
     // back in a readable form.
     if (root->name.IsEmpty()) root->name = "Root";
-    kfclose(f);
     return status;
 }
 

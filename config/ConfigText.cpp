@@ -73,6 +73,7 @@ struct Reader {
     const char* s;
     int n;
     int p;
+    bool cut = false;  // the last value read ran to the end of the text
 
     bool AtEnd() const { return p >= n; }
     void Skip() {
@@ -83,12 +84,14 @@ struct Reader {
     bool BlockEndsHere() const { return s[p] == kBlockClose && !EncodedNameHere(); }
 
     // From just after an opening apostrophe to the closing one (consumed); a doubled
-    // apostrophe stands for one. Without a closing apostrophe the text runs to the end.
+    // apostrophe stands for one. Without a closing apostrophe the text runs to the end, and
+    // the value counts as cut.
     KString Quoted() {
         int start = p;
         const char* q = Next(kQuote);
         if (!q || !Doubled(q)) {  // the common case: no apostrophe inside
             p = q ? static_cast<int>(q - s) + 1 : n;
+            cut = cut || !q;
             return KString(s + start, (q ? static_cast<int>(q - s) : n) - start);
         }
         std::string body;
@@ -96,6 +99,7 @@ struct Reader {
             if (!q) {
                 body.append(s + p, s + n);
                 p = n;
+                cut = true;
                 break;
             }
             if (!Doubled(q)) {
@@ -110,11 +114,13 @@ struct Reader {
         return KString(body.data(), static_cast<int>(body.size()));
     }
 
-    // A run of bytes up to the next white space or the end of the text.
-    KString Word() {
+    // A run of bytes up to the next white space or the end of the text; a value that runs
+    // to the end counts as cut.
+    KString Word(bool value = false) {
         int start = p;
         while (p < n && !IsSpace(s[p]))
             ++p;
+        cut = cut || (value && p == n);
         return KString(s + start, p - start);
     }
 
@@ -127,6 +133,7 @@ struct Reader {
 
     // Reads the name, the value and the opening brace of one entry into node.
     Head ReadHead(KConfigNode& node) {
+        cut = false;
         if (AtEnd()) return Failed;
         node.name = KString();
         node.value = KString();
@@ -148,7 +155,7 @@ struct Reader {
                 ++p;
                 node.value = Quoted();
             } else {
-                node.value = Word();
+                node.value = Word(true);
             }
         }
         Skip();
@@ -219,14 +226,16 @@ KStatus KConfigNode::ReadText(const KString& text, int& pos) {
 }
 
 // The recursive reading of entries, unrolled onto a list of the open blocks so that
-// nesting depth cannot exhaust the stack. When the text ends early, every open block but
-// the first node's own returns failure to its parent, which drops it: so that node keeps
-// only its children that were complete, and loses the one that was being read.
-KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos) {
+// nesting depth cannot exhaust the stack. When the text ends early, every entry read whole so
+// far stays, at any depth, with the blocks around it; only the entry in which the text ended
+// is left out (a value cut off is not a value that was stored).
+KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos, bool* whole) {
     const void* nul = std::memchr(text, 0, static_cast<size_t>(n));
+    const bool hasNul = nul != nullptr;
     if (nul) n = static_cast<int>(static_cast<const char*>(nul) - text);
     Reader r{text, n, pos < 0 ? 0 : pos};
     Reader::Head head = r.ReadHead(node);
+    bool cut = r.cut;
     std::vector<KConfigNode*> open;
     if (head == Reader::Block) open.push_back(&node);
     bool failed = head == Reader::Failed;
@@ -242,7 +251,7 @@ KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos) {
         auto child = std::make_unique<KConfigNode>();
         child->parent = current;
         head = r.ReadHead(*child);
-        if (head == Reader::Failed) {
+        if (head == Reader::Failed || r.cut) {
             failed = true;
             break;
         }
@@ -256,7 +265,11 @@ KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos) {
         }
     }
     pos = r.p;
+    if (whole) *whole = !failed && !cut && !hasNul && r.p == n;
+    // Blocks the early end left open that hold no whole entry carry nothing: they go, from the
+    // innermost out (each is its parent's last child).
+    for (size_t i = failed ? open.size() : 0; i-- > 1 && open[i]->children.count == 0;)
+        open[i - 1]->DropLastChild();
     if (!failed) return KStatus();
-    if (open.size() >= 2) node.DropLastChild();
     return KStatus::Failure(kUnexpectedEnd);
 }

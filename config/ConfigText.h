@@ -23,8 +23,10 @@ void AppendEntryText(const KConfigNode& node, int level, std::string& out);
 using KTextSink = bool (*)(void* context, const char* data, size_t size);
 bool StreamEntryText(const KConfigNode& node, int level, KTextSink sink, void* context);
 
-// ReadText on the n bytes at text (which end there, or at a NUL before).
-KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos);
+// ReadText on the n bytes at text (which end there, or at a NUL before). *whole (when given)
+// tells whether the n bytes were this one entry and nothing else: read to its end with no
+// value cut off by the end of the text, followed by white space only, and no NUL byte.
+KStatus ReadEntryText(KConfigNode& node, const char* text, int n, int& pos, bool* whole = nullptr);
 
 namespace configtext {
 

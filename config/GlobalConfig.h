@@ -1,7 +1,9 @@
 // The process-wide settings store. The first GlobalConfig() builds it for VendorName() and
 // ProgramBaseName(), loading its four layer files (ConfigLocations.h), and registers an
-// exit handler that destroys it, which writes back every changed layer. Nothing is written
-// while the program runs. Single-threaded: the first-use flag is not locked.
+// exit handler that destroys it, which writes back every changed layer that is whole (see
+// KConfig::BeginChange); an exit called on another thread than the one that built the store
+// writes nothing. While the program runs, its user saves layers when it chooses (the pad
+// does, as the user works). Single-threaded: the first-use flag is not locked.
 //
 // Test seam: point XDG_CONFIG_HOME and XDG_CONFIG_DIRS at temporary folders (setenv) and
 // call OverrideProgramBaseName("name") before the first GlobalConfig(); the store then

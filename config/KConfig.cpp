@@ -116,15 +116,37 @@ void KConfig::SaveLayer(int layer) {
     const KSaveOutcome outcome = SaveLayerNow(layer);
     layers[layer].changed = false;
     layers[layer].tree->modified = false;
-    if (!outcome.Ok()) LogMessage("can't write to file %s", outcome.Describe().c_str());
+    if (outcome.error == EBUSY)
+        LogMessage("not written, a change was under way: %s", outcome.location.c_str());
+    else if (!outcome.Ok())
+        LogMessage("can't write to file %s", outcome.Describe().c_str());
 }
 
-int KConfig::ClearDamagedFile(KConfigLayer& l) {
+int KConfig::KeepDamagedFile(int layer, std::string* keptAs) {
+    if (keptAs) keptAs->clear();
+    if (!ValidLayer(layer)) return 0;
+    KConfigLayer& l = layers[layer];
     KConfigTree& tree = *l.tree;
     if (tree.damagedFile.IsEmpty() || !tree.damagedFile.Equals(l.location)) return 0;
-    const int error = SetDamagedFileAside(l.location.CStr());
-    if (error == 0) tree.damagedFile = KString();
+    const int error = SetDamagedFileAside(l.location.CStr(), keptAs);
+    if (error == 0) {
+        tree.damagedFile = KString();
+        // What could be read now stands for the file, as a tree of the store's own (another
+        // program's root name would make the next start keep the file aside again); it is
+        // written as soon as it may be.
+        tree.root->name = "Root";
+        tree.root->value = KString();
+        l.changed = true;
+    }
     return error;
+}
+
+void KConfig::BeginChange(int layer) {
+    if (ValidLayer(layer)) layers[layer].changeOpen = true;
+}
+
+void KConfig::EndChange(int layer) {
+    if (ValidLayer(layer)) layers[layer].changeOpen = false;
 }
 
 KSaveOutcome KConfig::SaveLayerNow(int layer) {
@@ -137,13 +159,17 @@ KSaveOutcome KConfig::SaveLayerNow(int layer) {
     KConfigLayer& l = layers[layer];
     outcome.location = l.location.CStr();
     if (!l.changed && !l.tree->modified) return outcome;
+    if (l.changeOpen) {
+        outcome.error = EBUSY;
+        return outcome;
+    }
     if (l.location.IsEmpty()) {
         l.changed = l.tree->modified = false;
         return outcome;
     }
     if (IsRegistryLocation(l.location.CStr())) {
         if (!SaveSettings(*l.tree, l.location.CStr()).Ok()) outcome.error = EIO;
-    } else if ((outcome.error = ClearDamagedFile(l)) == 0) {
+    } else if ((outcome.error = KeepDamagedFile(layer)) == 0) {
         outcome = WriteSettingsText(outcome.location, LayerText(layer));
     }
     if (outcome.Ok()) l.changed = l.tree->modified = false;
@@ -154,24 +180,41 @@ void KConfig::SaveLayerInBackground(int layer) {
     if (!ValidLayer(layer)) return;
     if (writer) CollectBackgroundSaves();
     KConfigLayer& l = layers[layer];
-    if (!l.changed && !l.tree->modified) return;
+    if ((!l.changed && !l.tree->modified) || l.changeOpen) return;
     if (l.location.IsEmpty() || IsRegistryLocation(l.location.CStr())) {
         SaveLayer(layer);
         return;
     }
-    if (const int error = ClearDamagedFile(l); error != 0) {
+    if (const int error = KeepDamagedFile(layer); error != 0) {
         KSaveOutcome outcome;
         outcome.error = error;
         outcome.location = l.location.CStr();
         if (error != lastLoggedError)
             LogMessage("can't write to file %s", outcome.Describe().c_str());
         lastLoggedError = error;
+        latestBackground = std::move(outcome);
+        if (backgroundWatcher) backgroundWatcher();
         return;
     }
     std::string text = LayerText(layer);
     l.changed = l.tree->modified = false;
-    if (!writer) writer = std::make_unique<KSettingsWriter>();
+    if (!writer) {
+        writer = std::make_unique<KSettingsWriter>();
+        writer->SetWatcher(backgroundWatcher);
+    }
     writer->Submit(l.location.CStr(), std::move(text));
+}
+
+void KConfig::SetBackgroundSaveWatcher(std::function<void()> watcher) {
+    backgroundWatcher = std::move(watcher);
+    if (writer) writer->SetWatcher(backgroundWatcher);
+}
+
+std::optional<KSaveOutcome> KConfig::TakeBackgroundSaves() {
+    if (writer) CollectBackgroundSaves();
+    std::optional<KSaveOutcome> latest;
+    latest.swap(latestBackground);
+    return latest;
 }
 
 std::string KConfig::LayerText(int layer) {
@@ -191,6 +234,7 @@ KSaveOutcome KConfig::WaitForBackgroundSaves() {
 KSaveOutcome KConfig::CollectBackgroundSaves() {
     KSaveOutcome lastFailure;
     for (KSaveOutcome& outcome : writer->TakeOutcomes()) {
+        latestBackground = outcome;
         if (outcome.Ok()) {
             lastLoggedError = 0;
             continue;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/KConfigTree.h"
@@ -17,7 +19,8 @@
 class KSettingsWriter;
 
 struct KConfigLayer {
-    bool changed = false;  // a value was created or changed through KConfig
+    bool changed = false;     // a value was created or changed through KConfig
+    bool changeOpen = false;  // a change in steps is under way: the tree holds part of it
     std::unique_ptr<KConfigTree> tree;
     KString location;  // file path, or registry path; empty: the layer lives in memory only
 };
@@ -42,7 +45,7 @@ public:
     KConfig(const KConfig&) = delete;
     KConfig& operator=(const KConfig&) = delete;
     // Finishes the background writes, then writes back every changed layer (SaveLayer 0 to
-    // 3) and frees everything.
+    // 3) but one with a change in steps under way (BeginChange), and frees everything.
     ~KConfig();
 
     // The node at path: layer -1 searches layers 3, 2, 1, 0 and creates in layer 3, layer
@@ -66,11 +69,12 @@ public:
     void Remove(const KString& path, int layer);
 
     // Writes the layer back to its location when it or its tree changed (SaveLayerNow), and
-    // clears both flags, also when the save failed: the file keeps its old content, and
-    // LogMessage tells why.
+    // clears both flags, also when the save failed or was refused: the file keeps its old
+    // content, and LogMessage tells why.
     void SaveLayer(int layer);
     // Writes the layer to its file now, on this thread, once every background write has
-    // finished; a layer that has not changed is not written. A damaged file at the location
+    // finished; a layer that has not changed is not written, and one with a change in steps
+    // under way is refused (EBUSY). A damaged file at the location
     // (KConfigTree::damagedFile) is first moved aside (SetDamagedFileAside). The flags are
     // cleared when the file holds the layer; on failure they stay set, so a later save
     // tries again, and the outcome tells what failed and the errno.
@@ -82,19 +86,41 @@ public:
     // Blocks until the background writes have finished; returns the last failure among them
     // (Ok when none failed).
     KSaveOutcome WaitForBackgroundSaves();
+    // Without waiting: the outcome of the latest background save that ended (written, or
+    // refused before it began) since the last call; none when none ended.
+    std::optional<KSaveOutcome> TakeBackgroundSaves();
+    // Called each time a background save ends, on the writer's own thread (or on this one for a
+    // save refused at once): it may only pass the news on, to have TakeBackgroundSaves called
+    // on the store's thread. An empty function stops the calls; once it returns, none is
+    // under way.
+    void SetBackgroundSaveWatcher(std::function<void()> watcher);
     // Clears every changed and modified flag, so that destruction writes nothing.
     void DiscardChanges();
+
+    // A change made in steps, with other work between them (the pad storing a long text part
+    // by part): from BeginChange to EndChange the layer's tree holds only part of it, and no
+    // save writes the layer, not even the one on destruction, which may come at any moment
+    // (exit() called by a library). The file keeps its last whole state.
+    void BeginChange(int layer);
+    void EndChange(int layer);
+
+    // Moves the layer's file aside when it was not wholly the store's own
+    // (KConfigTree::damagedFile), so that it is kept as it is before anything is written at
+    // its location. Returns 0 when nothing needed keeping or it was kept (*keptAs, when given,
+    // then tells where, or is empty), else the errno of the move; later saves of the layer
+    // then go on failing rather than write over the file.
+    int KeepDamagedFile(int layer, std::string* keptAs = nullptr);
 
 private:
     void LoadLayers();
     // Takes the finished background writes' outcomes; a failed layer is marked changed.
     KSaveOutcome CollectBackgroundSaves();
-    // Moves a damaged file at the layer's location aside; 0 or the errno.
-    int ClearDamagedFile(KConfigLayer& l);
     // The layer's settings text, made with room for the size it had last time: a text of
     // megabytes grown step by step is copied over and over.
     std::string LayerText(int layer);
     std::unique_ptr<KSettingsWriter> writer;  // made on the first background save
+    std::function<void()> backgroundWatcher;
+    std::optional<KSaveOutcome> latestBackground;  // not yet taken by TakeBackgroundSaves
     size_t lastTextSize[kLayerCount] = {};
     int lastLoggedError = 0;
     bool ValidLayer(int layer) const { return layer >= 0 && layer < layerCount; }

@@ -2,7 +2,6 @@
 #include "config/KConfigNode.h"
 
 #include <cstring>
-#include <vector>
 
 #include "config/KChildIndex.h"
 #include "config/KConfigTree.h"
@@ -66,6 +65,27 @@ void KConfigNode::DropLastChild() {
     delete children.Last();
     children.RemoveAt(children.count - 1);
     index.reset();
+}
+
+int KConfigNode::RemoveChildren(const std::function<bool(const KConfigNode&)>& doomed) {
+    // One pass that keeps the survivors in order: removing them one by one would move the
+    // later children and rebuild the name index once per removal.
+    int kept = 0;
+    for (int i = 0; i < children.count; ++i) {
+        KConfigNode* child = children[i];
+        if (doomed(*child)) {
+            child->parent = nullptr;
+            delete child;
+        } else {
+            children[kept++] = child;
+        }
+    }
+    const int removed = children.count - kept;
+    if (removed == 0) return 0;
+    children.Shrink(removed);  // the slots past the survivors hold pointers already moved
+    index.reset();
+    MarkModified();
+    return removed;
 }
 
 void KConfigNode::MarkModified() {

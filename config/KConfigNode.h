@@ -5,6 +5,7 @@
 // while it is a child. Deep trees are walked without recursion.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "config/KNodeList.h"
@@ -43,9 +44,14 @@ public:
     // keep their order), then MarkModified on this node.
     void RemoveChild(int index);
 
-    // Removes and destroys the last child without marking anything modified (a child
-    // whose reading failed).
+    // Removes and destroys the last child without marking anything modified (a block that
+    // a read broken off left empty).
     void DropLastChild();
+
+    // Detaches and destroys, with their subtrees, the children for which doomed is true, in
+    // one pass over the list (the others keep their order), then MarkModified when any went.
+    // Returns how many went.
+    int RemoveChildren(const std::function<bool(const KConfigNode&)>& doomed);
 
     // Follows the parent links to the top node; when that is named "Root", has an empty
     // value and is owned by a tree, sets the tree's `modified`.
@@ -56,9 +62,9 @@ public:
     void WriteText(KString& out, int level) const;
 
     // Reads one entry with its block from text at pos into this node (pos is advanced).
-    // Fails with "unexpected end of file" when the text ends inside the entry; this node
-    // then keeps the children whose entries were complete, and the child in which the
-    // text ended is dropped with its subtree.
+    // Fails with "unexpected end of file" when the text ends inside the entry; every entry
+    // below this node that was read whole stays, with the blocks that hold it, and only the
+    // entry in which the text ended (a value cut off, a name without its value) is left out.
     KStatus ReadText(const KString& text, int& pos);
 
 private:

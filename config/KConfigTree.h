@@ -16,8 +16,10 @@ public:
     std::unique_ptr<KConfigNode> root;
     bool modified = false;  // a node was added or removed: the tree must be written back
     KString fileName;       // the file last loaded from; empty until then
-    // The file that opened but whose content could not be read (damaged, too large); empty
-    // when none. Saves move it aside before writing (SetDamagedFileAside).
+    // The file last loaded when it was not wholly the store's own: damaged (cut short, a NUL
+    // byte), too large, or another program's (its root is not "Root", or text follows the
+    // root's entry). Empty when none. Nothing may write over it before it is moved aside
+    // (SetDamagedFileAside): a save would not write back all it holds.
     KString damagedFile;
 
     // A lone root named "Root" with an empty value, owned by this tree.
@@ -40,8 +42,9 @@ public:
     // unreadable, not a regular file) fails without a message and leaves the tree as it
     // was. A file too large to hold fails with "can't load from file" and changes nothing.
     // A damaged file fails with "unexpected end of file" and leaves what could be read.
-    // The root ends up named: a root without a name is named "Root". A file whose content
-    // could not be read records the location in `damagedFile`.
+    // The root ends up named: a root without a name is named "Root". A file that is not
+    // wholly the store's own records the location in `damagedFile`; stale temporary files of
+    // earlier saves to it (RemoveStaleReplacements) are removed first.
     KStatus Load(const char* location);
 
     // Writes the whole tree to location (null: `fileName`). The xml flag fails with "XML
@@ -52,7 +55,7 @@ public:
 private:
     void NewRoot(const char* name);
     KStatus LoadFile(const char* location);
-    KStatus LoadFileText(const char* location);
+    KStatus LoadFileText(const char* location, bool& own);
     KStatus SaveFile(const char* location);
 };
 

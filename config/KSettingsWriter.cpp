@@ -53,6 +53,12 @@ void KSettingsWriter::Run() {
         hold.lock();
         busy = false;
         outcomes.push_back(std::move(outcome));
+        if (watcher) watcher();
         if (jobs.empty()) idle.notify_all();
     }
+}
+
+void KSettingsWriter::SetWatcher(std::function<void()> newWatcher) {
+    const std::lock_guard<std::mutex> hold(lock);
+    watcher = std::move(newWatcher);
 }

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +28,10 @@ public:
     void Wait();
     // The outcomes of the jobs finished since the last call, oldest first.
     std::vector<KSaveOutcome> TakeOutcomes();
+    // watcher is called on the writer's thread after each job, with the writer's lock held: it
+    // must not call back into the writer. Once SetWatcher returns, the earlier one is not
+    // running and is not called again.
+    void SetWatcher(std::function<void()> watcher);
 
 private:
     struct Job {
@@ -39,6 +44,7 @@ private:
     std::condition_variable idle;  // the queue ran empty
     std::deque<Job> jobs;
     std::vector<KSaveOutcome> outcomes;
+    std::function<void()> watcher;
     bool busy = false;  // a job is being written
     bool stopping = false;
     std::thread thread;

@@ -82,7 +82,8 @@ KSaveOutcome WriteSettingsText(const std::string& location, const std::string& t
     return outcome;
 }
 
-int SetDamagedFileAside(const std::string& location) {
+int SetDamagedFileAside(const std::string& location, std::string* keptAs) {
+    if (keptAs) keptAs->clear();
     struct stat st;
     if (lstat(location.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISREG(st.st_mode)) return EEXIST;
@@ -90,6 +91,7 @@ int SetDamagedFileAside(const std::string& location) {
     for (int n = 0; n < 10000; ++n) {
         const std::string aside = n == 0 ? base : base + "." + std::to_string(n);
         const int error = RenameNoReplace(location, aside);
+        if (error == 0 && keptAs) *keptAs = aside;
         if (error != EEXIST) return error;
     }
     return EEXIST;

@@ -24,7 +24,8 @@ struct KSaveOutcome {
 KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text);
 
 // Moves the regular file at location, whose content could not be read, to the first free name
-// of location + ".damaged", ".damaged.1", ".damaged.2", ... (never over an existing file).
-// Returns 0 when it was moved or nothing is there any more, else the errno: EEXIST when
-// something other than a regular file (a link, a folder) is there, which stays where it is.
-int SetDamagedFileAside(const std::string& location);
+// of location + ".damaged", ".damaged.1", ".damaged.2", ... (never over an existing file),
+// byte for byte as it is; *keptAs (when given) gets that name. Returns 0 when it was moved or
+// nothing is there any more (*keptAs then empty), else the errno: EEXIST when something other
+// than a regular file (a link, a folder) is there, which stays where it is.
+int SetDamagedFileAside(const std::string& location, std::string* keptAs = nullptr);

@@ -1,12 +1,17 @@
 // KFileReplacement: temporary file, flush, sync, rename.
 #include "support/ReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "support/KFile.h"
 
@@ -29,6 +34,31 @@ std::string ResolveTarget(const char* path) {
     std::string target = real;
     std::free(real);
     return target;
+}
+
+std::string TemporaryName(const std::string& target, pid_t pid) {
+    return target + "." + std::to_string(pid) + ".tmp";
+}
+
+// The writer's process id in a temporary's name made by TemporaryName for base, else -1.
+long WriterOf(const char* name, const std::string& base) {
+    const size_t n = base.size();
+    if (std::strncmp(name, base.c_str(), n) != 0 || name[n] != '.') return -1;
+    const char* digits = name + n + 1;
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *digits < '0' || *digits > '9' || errno != 0 || pid <= 0) return -1;
+    return std::strcmp(end, ".tmp") == 0 ? pid : -1;
+}
+
+// A temporary is stale when no writer holds it and its writer has ended, or, where the
+// number may have passed to another process, when it was last written long ago.
+bool Stale(int fd, long pid, const struct stat& st) {
+    constexpr time_t kLongAgo = 600;  // seconds; a save takes a few at most
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    const bool ended = kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return ended || st.st_mtime + kLongAgo < time(nullptr);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -71,13 +101,16 @@ KFileReplacement::KFileReplacement(const char* path) : ops(*currentOps) {
         return;
     }
     // The process id keeps two programs saving the same file from sharing a temporary.
-    temp = target + "." + std::to_string(getpid()) + ".tmp";
+    temp = TemporaryName(target, getpid());
     errno = 0;
     file = kfopen(temp.c_str(), "wb");
     if (!file) {
         Fail();
         return;
     }
+    // Held until the file is closed: a temporary nobody holds is left from a writer that died
+    // (RemoveStaleReplacements).
+    flock(fileno(file), LOCK_EX | LOCK_NB);
     if (existed) fchmod(fileno(file), old.st_mode & 07777);
     ok = true;
 }
@@ -123,6 +156,30 @@ bool KFileReplacement::Commit() {
     }
     SyncFolder(FolderOf(target));
     return true;
+}
+
+void RemoveStaleReplacements(const char* path) {
+    if (!path || !*path) return;
+    const std::string target = ResolveTarget(path);
+    const std::string folder = FolderOf(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(dir)) {
+        const long pid = WriterOf(entry->d_name, base);
+        if (pid < 0 || pid == self) continue;
+        const int fd =
+            openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        // Only a regular file of this user's: another user's temporary is theirs to mind.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            Stale(fd, pid, st))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
 }
 
 bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error) {

@@ -1,8 +1,9 @@
 // Replacing a file's whole content so that it never holds anything but the old or the new
 // text: the text goes to a temporary file in the same folder, which is flushed, synced and
 // then renamed over the old file. Any failure leaves the old file as it was and is
-// reported. The four steps go through KFileWriteOps, a seam that tests replace to inject a
-// failing write or a process killed before the rename.
+// reported; a temporary left by a process killed while writing is removed by a later
+// RemoveStaleReplacements. The four steps go through KFileWriteOps, a seam that tests replace to
+// inject a failing write or a process killed before the rename.
 #pragma once
 
 #include <cerrno>
@@ -53,6 +54,11 @@ private:
     bool ok = false;
     int error = 0;
 };
+
+// Removes the temporary files that replacements of path (its link target, as they write it)
+// left when their process died before finishing: those of this user that no writer holds
+// and whose writer has ended (or that were last written long ago). Others stay.
+void RemoveStaleReplacements(const char* path);
 
 // Writes size bytes of data as the whole new content of path, as one KFileReplacement.
 // *error (when given) gets its Error().

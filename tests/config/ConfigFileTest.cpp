@@ -97,21 +97,31 @@ TEST_F(ConfigFileTest, LoadFailuresThatLeaveTheTreeAlone) {
 }
 
 // A damaged file loads as far as it goes; a root that never got a name is named "Root",
-// so the tree can be written back in a form that reads.
+// so the tree can be written back in a form that reads. A file that is not wholly the store's
+// own (cut short, text or a NUL after the root, another root) is recorded as damaged, so that
+// nothing writes over it; a blank one holds nothing to keep.
 TEST_F(ConfigFileTest, PartialLoads) {
     struct Case {
         std::string bytes;
         const char* tree;
         bool ok;
+        bool damaged;
     } cases[] = {
-        {"", "[Root]", false},
-        {"  \r\n\t ", "[Root]", false},
-        {kSmall.substr(0, kSmall.find("\t}")), "[Root]", false},
-        {kSmall.substr(0, kSmall.rfind('}')), kSmallDump, false},
-        {kSmall + "Second = 'x'\r\n}}", kSmallDump, true},
-        {std::string("Root { A = '1' }\0 B = '2' }", 27), "[Root]{[A]=[1]}", true},
-        {"Settings { A = '1' }", "[Settings]{[A]=[1]}", true},
-        {"Root { Line = 'a\r\nb' }", "[Root]{[Line]=[a\r\nb]}", true},  // no CR LF translation
+        {"", "[Root]", false, false},
+        {"  \r\n\t ", "[Root]", false, false},
+        {kSmall.substr(0, kSmall.find("\t}")), "[Root]{[Window]{[X]=[100]}}", false, true},
+        {kSmall.substr(0, kSmall.find("100")), "[Root]", false, true},
+        {kSmall.substr(0, kSmall.rfind('}')), kSmallDump, false, true},
+        {kSmall, kSmallDump, true, false},
+        {kSmall + "Second = 'x'\r\n}}", kSmallDump, true, true},
+        {std::string("Root { A = '1' }\0 B = '2' }", 27), "[Root]{[A]=[1]}", true, true},
+        {std::string("Root { A = '1' }\r\n\0", 19), "[Root]{[A]=[1]}", true, true},
+        {"Settings { A = '1' }", "[Settings]{[A]=[1]}", true, true},
+        {"Root = 'no end", "[Root]=[no end]", true, true},
+        {"[General]\nkey=value\n", "[[General]]", true, true},
+        {"{\"Window\": {\"X\": 1}}\n", "[{\"Window\":]{[\"X\":]}", false, true},
+        {"Root { Line = 'a\r\nb' }", "[Root]{[Line]=[a\r\nb]}", true,
+         false},  // no CR LF translation
     };
     for (const Case& c : cases) {
         WriteFile(Path(), c.bytes);
@@ -124,6 +134,7 @@ TEST_F(ConfigFileTest, PartialLoads) {
         }
         EXPECT_EQ(Dump(*tree.root), c.tree) << c.bytes;
         EXPECT_FALSE(tree.modified) << c.bytes;
+        EXPECT_EQ(tree.damagedFile.CStr(), c.damaged ? Path() : std::string()) << c.bytes;
 
         ASSERT_TRUE(tree.Save(Path("again.cfg").c_str()).Ok());
         KConfigTree again;

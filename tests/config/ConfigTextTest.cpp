@@ -101,8 +101,9 @@ TEST(ConfigText, ReaderTokens) {
     }
 }
 
-// Where the text ends early, the read fails with "unexpected end of file" and keeps the
-// root's children that were complete; the child being read is dropped.
+// Where the text ends early, the read fails with "unexpected end of file" and keeps every
+// entry that was complete, at any depth, with the blocks holding it; the entry being read
+// (a value cut off, a name without its value) and blocks left empty are dropped.
 TEST(ConfigText, TextEndingEarlyKeepsWhatWasComplete) {
     std::string example = kExample;
     std::string upToLine9 = example.substr(0, example.find("\t\tEnd"));
@@ -116,11 +117,16 @@ TEST(ConfigText, TextEndingEarlyKeepsWhatWasComplete) {
         {"Root", "[Root]"},
         {"Root = ", "[Root]"},
         {"Root {", "[Root]"},
-        {upToLine9, "[Root]{[Window]{[X]=[100] [Y]=[50] [W]=[400] [H]=[300]}}"},
+        {upToLine9,
+         "[Root]{[Window]{[X]=[100] [Y]=[50] [W]=[400] [H]=[300]} [Cursor]{[Start]=[0]}}"},
         {noRootBrace, kExampleDump},
         {"Root { A { B = 1 } ", "[Root]{[A]{[B]=[1]}}"},
-        {"Root { A { B = 1 ", "[Root]"},
-        {"Root { A = 1 B { C { D = 2 } E", "[Root]{[A]=[1]}"},
+        {"Root { A { B = 1 ", "[Root]{[A]{[B]=[1]}}"},
+        {"Root { A { B = 1", "[Root]"},  // an unquoted value at the very end may be cut
+        {"Root { A { B = '1' C = '2", "[Root]{[A]{[B]=[1]}}"},
+        {"Root { A { B = 'it''s' C", "[Root]{[A]{[B]=[it's]}}"},
+        {"Root { A = 1 B { C { D = 2 } E", "[Root]{[A]=[1] [B]{[C]{[D]=[2]}}}"},
+        {"Root { A = 1 B { C { D", "[Root]{[A]=[1]}"},
     };
     for (const Case& c : cases) {
         ReadResult r = Read(c.text);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "support/Paths.h"
 #include "tests/config/TreeDump.h"
@@ -183,6 +184,48 @@ TEST_F(GlobalConfigTest, ProcessExitWritesChangedLayers) {
     EXPECT_EQ(ReadFile(User("Quorvelmark/padtest/Settings.cfg")),
               "Root {\r\n\tText {\r\n\t\tLine_0 = '''ab'' + ''cd'''\r\n\t}\r\n}\r\n");
     EXPECT_STREQ(GlobalConfig().GetString("Text/Line_0", nullptr, -1).CStr(), "'ab' + 'cd'");
+}
+
+// The exit handler writes only a whole state: not a layer with a change in steps under way,
+// and nothing at all when exit() is called on another thread than the store's, which may be
+// in the middle of a change.
+TEST_F(GlobalConfigTest, ExitWritesOnlyWholeStates) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string file = User("Quorvelmark/padtest/Settings.cfg");
+    const std::string saved = "Root {\r\n\tText {\r\n\t\tLine_0 = 'saved'\r\n\t}\r\n}\r\n";
+    struct Case {
+        const char* what;
+        void (*exit)();
+        const char* expected;
+    } cases[] = {
+        {"change under way",
+         [] {
+             GlobalConfig().BeginChange(KConfig::kUserLayer);
+             std::exit(0);
+         },
+         nullptr},
+        {"change ended",
+         [] {
+             GlobalConfig().BeginChange(KConfig::kUserLayer);
+             GlobalConfig().EndChange(KConfig::kUserLayer);
+             std::exit(0);
+         },
+         "Root {\r\n\tText {\r\n\t\tLine_0 = 'new'\r\n\t}\r\n}\r\n"},
+        {"exit on another thread", [] { std::thread([] { std::exit(0); }).join(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        MakeDirectories(User("Quorvelmark/padtest").c_str());
+        WriteFile(file, saved);
+        DiscardGlobalConfig();
+        EXPECT_EXIT(
+            {
+                GlobalConfig().SetString("Text/Line_0", "new", -1);
+                c.exit();
+            },
+            testing::ExitedWithCode(0), "")
+            << c.what;
+        EXPECT_EQ(ReadFile(file), c.expected ? c.expected : saved) << c.what;
+    }
 }
 
 TEST(ConfigNames, VendorAndProgram) {

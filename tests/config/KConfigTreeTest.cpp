@@ -159,6 +159,30 @@ TEST(KConfigNode, RemovalMarksTheTreeOnlyUnderAPlainRoot) {
     EXPECT_EQ(loose.children.count, 0);
 }
 
+// Removing many children at once keeps the others in order, marks the tree once, and leaves
+// the name index right for the children that stay.
+TEST(KConfigNode, RemovingManyChildrenInOnePass) {
+    KConfigTree tree;
+    KConfigNode& text = *tree.FindPath("Text", true);
+    for (int i = 0; i < 100; ++i)
+        AddNode(text, KString::Format("Line_%d", i).CStr(), "x");
+    tree.modified = false;
+    EXPECT_EQ(text.FindChild(KString("Line_70")), 70);  // the index is built
+    const int removed = text.RemoveChildren([](const KConfigNode& child) {
+        return child.name.CStr()[5] == '7' || child.name.Compare("Line_3") == 0;
+    });
+    EXPECT_EQ(removed, 12);
+    EXPECT_TRUE(tree.modified);
+    ASSERT_EQ(text.children.count, 88);
+    EXPECT_STREQ(text.children[3]->name.CStr(), "Line_4");
+    EXPECT_EQ(text.FindChild(KString("Line_70")), -1);
+    EXPECT_EQ(text.FindChild(KString("Line_99")), 87);
+    EXPECT_EQ(text.children[87]->parent, &text);
+    tree.modified = false;
+    EXPECT_EQ(text.RemoveChildren([](const KConfigNode&) { return false; }), 0);
+    EXPECT_FALSE(tree.modified) << "nothing removed, nothing marked";
+}
+
 // No 1023-character or 64-component limit, and no recursion that deep trees could
 // exhaust the stack with (creating, finding, destroying).
 TEST(KConfigTree, PathsOfAnyLengthAndDepth) {

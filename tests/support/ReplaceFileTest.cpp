@@ -2,9 +2,14 @@
 // a process killed before the rename, leaves the old file and no temporary behind.
 #include "support/ReplaceFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <string>
 
@@ -104,6 +109,45 @@ TEST(ReplaceFile, RefusesWhatCannotBeWritten) {
         EXPECT_FALSE(ReplaceFileContents(path.c_str(), kNew.data(), kNew.size())) << path;
     }
     EXPECT_EQ(folder.Listing(), "dir fifo");
+}
+
+// Temporary files of replacements whose writer died are removed by the next load; those of a
+// writer still at work, of another file, or that are not a writer's temporary at all, stay.
+TEST(ReplaceFile, StaleTemporariesOfDeadWritersGo) {
+    TempFolder folder;
+    const std::string path = folder / "Settings.cfg";
+    WriteFile(path, kOld);
+    // A writer that has ended: a child process that is gone by now.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = path + "." + std::to_string(gone) + ".tmp";
+    WriteFile(dead, "half a save");
+    // A writer at work: this process, and one holding its temporary locked.
+    const std::string own = path + "." + std::to_string(getpid()) + ".tmp";
+    WriteFile(own, "mine");
+    const pid_t living = fork();
+    if (living == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string held = path + "." + std::to_string(living) + ".tmp";
+    WriteFile(held, "at work");
+    const int fd = open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    for (const char* other : {"Other.cfg.1.tmp", "Settings.cfg.x1.tmp", "Settings.cfg.1.tmp.keep"})
+        WriteFile(folder / other, "not ours to remove");
+
+    RemoveStaleReplacements(path.c_str());
+    EXPECT_FALSE(Exists(dead));
+    EXPECT_TRUE(Exists(own));
+    EXPECT_TRUE(Exists(held));
+    for (const char* other : {"Other.cfg.1.tmp", "Settings.cfg.x1.tmp", "Settings.cfg.1.tmp.keep"})
+        EXPECT_TRUE(Exists(folder / other)) << other;
+    EXPECT_EQ(ReadFile(path), kOld);
+    close(fd);
+    kill(living, SIGKILL);
+    waitpid(living, nullptr, 0);
 }
 
 }  // namespace
