@@ -8,11 +8,17 @@
 #include "config/KConfig.h"
 #include "pad/PadState.h"
 
-void KPadSaver::Restore() {
+KKeptFile KPadSaver::Restore() {
     storedLines = RestorePadState(textBox, window, config);
     textBox.TakeEditedLines();  // what Restore put there is what the store holds
     dirtyFrom = storedLines >= 0 ? INT_MAX : 0;
     dirtyTail = storedLines >= 0 ? INT_MAX : 0;
+    // A file that was not wholly the pad's own is kept as it is, before anything is written
+    // at its place.
+    KKeptFile kept;
+    kept.location = config.layers[KConfig::kUserLayer].location.CStr();
+    kept.error = config.KeepDamagedFile(KConfig::kUserLayer, &kept.keptAs);
+    return kept;
 }
 
 void KPadSaver::TakeEdits() {
@@ -32,9 +38,14 @@ bool KPadSaver::StoreSome(int maxLines) {
     if (dirtyFrom < end) {
         const int last = end - dirtyFrom <= maxLines ? end : dirtyFrom + std::max(maxLines, 1);
         dirtyFrom += StorePadLines(textBox, config, dirtyFrom, last);
-        if (dirtyFrom < end) return false;
+        if (dirtyFrom < end) {
+            // The store holds part of the new text with the old count: not a state to write.
+            config.BeginChange(KConfig::kUserLayer);
+            return false;
+        }
     }
     SavePadStateLines(textBox, window, config, 0, 0);
+    config.EndChange(KConfig::kUserLayer);
     storedLines = count;
     dirtyFrom = dirtyTail = INT_MAX;
     return true;
@@ -67,4 +78,12 @@ void KPadSaver::Autosave() {
 KSaveOutcome KPadSaver::SaveNow() {
     StoreState();
     return config.SaveLayerNow(KConfig::kUserLayer);
+}
+
+std::optional<KSaveOutcome> KPadSaver::TakeAutosaveOutcome() {
+    return config.TakeBackgroundSaves();
+}
+
+void KPadSaver::WatchAutosaves(std::function<void()> watcher) {
+    config.SetBackgroundSaveWatcher(std::move(watcher));
 }

@@ -10,8 +10,14 @@
 // (AutosaveStep), each storing a bounded number of lines, and the user interface runs
 // between them; edits made meanwhile join the lines still to be stored. SaveNow stores
 // everything and writes the user's layer before it returns, telling what failed. Either way
-// the whole user layer is written, whatever other part of the pad set in it.
+// the whole user layer is written, whatever other part of the pad set in it. While an
+// autosave has lines left to store, the store is told that its user layer is not whole
+// (KConfig::BeginChange), so nothing writes it until the last step.
 #pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "config/SettingsWrite.h"
 #include "pad/KPadWindow.h"
@@ -19,14 +25,28 @@
 
 class KConfig;
 
+// The pad's settings file when it was not wholly the pad's own (damaged, or another
+// program's): where it was, where it is kept now (empty when there was nothing to keep, or it
+// could not be moved), and the errno when it could not be moved.
+struct KKeptFile {
+    std::string location;
+    std::string keptAs;
+    int error = 0;
+
+    bool Kept() const { return !keptAs.empty(); }
+    bool Failed() const { return error != 0; }
+};
+
 class KPadSaver {
 public:
     // Works on the pad's box, window and store, which must outlive it.
     KPadSaver(KTextBox& textBox, KPadWindow& window, KConfig& config)
         : textBox(textBox), window(window), config(config) {}
 
-    // Restores the pad's state (RestorePadState) and takes the box's text as saved.
-    void Restore();
+    // Restores the pad's state (RestorePadState) and takes the box's text as saved. A settings
+    // file that was not wholly the pad's own is then moved aside (KConfig::KeepDamagedFile),
+    // and the pad's state is to be saved at once; says where it went.
+    KKeptFile Restore();
     // Stores up to maxLines of the lines still to be stored; when none is left, stores the
     // rectangle, selection and line count instead. Returns true when the store holds the
     // pad's whole state.
@@ -40,6 +60,12 @@ public:
     void Autosave();
     // StoreState, then the user's layer is written now, after any background write.
     KSaveOutcome SaveNow();
+    // The outcome of the latest autosave written since the last call, when one was
+    // (KConfig::TakeBackgroundSaves).
+    std::optional<KSaveOutcome> TakeAutosaveOutcome();
+    // watcher is called (on any thread) when an autosave's outcome is there to be taken
+    // (KConfig::SetBackgroundSaveWatcher); an empty one stops the calls.
+    void WatchAutosaves(std::function<void()> watcher);
 
 private:
     void TakeEdits();

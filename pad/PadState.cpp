@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kAnyLayer = KConfig::kAnyLayer;
 constexpr int kUserLayer = KConfig::kUserLayer;
-constexpr int kLineKeysSwept = 1000;  // line keys 0 to 999 are tidied on every save
 constexpr char kLinePrefix[] = "Line_";
 constexpr int kLargestFrame = 256;            // pixels a window manager's frame may add, each way
 constexpr int kLinesWorthAskingFrame = 1000;  // see RestorePadState
@@ -39,19 +38,52 @@ int LineIndex(const KString& name) {
     return index <= INT32_MAX ? static_cast<int>(index) : -1;
 }
 
-// One more than the highest line key in the given layer (-1: any layer), 0 when none.
-int LineKeyEnd(KConfig& config, int layer) {
+// The line keys of every layer: one more than the highest index, and how many there are.
+struct KLineKeys {
     int end = 0;
+    int count = 0;
+};
+
+KLineKeys SurveyLineKeys(KConfig& config) {
+    KLineKeys keys;
     for (int i = 0; i < config.layerCount; ++i) {
-        if (layer != kAnyLayer && i != layer) continue;
         const KConfigNode* text = config.layers[i].tree->FindPath("Text", false);
-        if (!text) continue;
-        for (int c = 0; c < text->children.count; ++c) {
+        for (int c = 0; text && c < text->children.count; ++c) {
             const int index = LineIndex(text->children[c]->name);
-            if (index >= end) end = index == INT32_MAX ? index : index + 1;
+            if (index < 0) continue;
+            ++keys.count;
+            if (index >= keys.end) keys.end = index == INT32_MAX ? index : index + 1;
         }
     }
-    return end;
+    return keys;
+}
+
+// A stored count is believed as far as line keys exist, and a missing key below it gives an
+// empty line; but when far more lines would be missing than there are keys (a damaged or
+// made-up file: "Lines" of two thousand million and one key), the pad's size would follow a
+// number instead of the file, so the stored lines are shown one after another instead.
+bool TooSparse(int lines, const KLineKeys& keys) {
+    constexpr int64_t kSpareLines = 1000;
+    return lines > 3 * int64_t{keys.count} + kSpareLines;
+}
+
+// The first node of every line key below lines, in every layer (a layer searched before those
+// below it, as lookups do), in the order of their indexes: the text of a sparse pad.
+std::vector<const KConfigNode*> StoredLineNodes(KConfig& config, int lines) {
+    std::vector<std::pair<int, const KConfigNode*>> found;
+    for (int i = config.layerCount - 1; i >= 0; --i) {
+        const KConfigNode* text = config.layers[i].tree->FindPath("Text", false);
+        for (int c = 0; text && c < text->children.count; ++c) {
+            const int index = LineIndex(text->children[c]->name);
+            if (index >= 0 && index < lines) found.emplace_back(index, text->children[c]);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const KConfigNode*> nodes;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (i == 0 || found[i].first != found[i - 1].first) nodes.push_back(found[i].second);
+    return nodes;
 }
 
 // The first node of each line key 0 to lines - 1 in the layer, by index (null where the
@@ -99,7 +131,13 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     int end = config.GetInt("Cursor/End", 0, kAnyLayer);
     int lines = config.GetInt("Text/Lines", 0, kAnyLayer);
     // A damaged count must not make the pad build lines that were never stored.
-    if (lines > 0) lines = std::min(lines, LineKeyEnd(config, kAnyLayer));
+    const KLineKeys keys = SurveyLineKeys(config);
+    if (lines > 0) lines = std::min(lines, keys.end);
+    std::vector<const KConfigNode*> sparse;
+    if (lines > 0 && TooSparse(lines, keys)) {
+        sparse = StoredLineNodes(config, lines);
+        lines = static_cast<int>(sparse.size());
+    }
 
     // The window takes its place first, so that a long text arriving next is laid out once,
     // at the window's size. Counting on last time's frame spares the correction once the
@@ -118,7 +156,8 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     // again for every line of a long pad. The user's layer, which holds the lines of every
     // pad that was ever closed, is read in one walk over its line keys; only lines it lacks
     // are looked up through the layers.
-    const std::vector<const KConfigNode*> own = LineNodes(config, kUserLayer, lines);
+    const std::vector<const KConfigNode*> own =
+        sparse.empty() ? LineNodes(config, kUserLayer, lines) : sparse;
     std::string text;
     text.reserve(LinesBytes(own) + static_cast<size_t>(std::max(lines, 0)) * 2);
     for (int i = 0; i < lines; ++i) {
@@ -146,7 +185,8 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     textBox.ScrollCaret();
     textBox.SetSelection(start, end);
     textBox.ScrollCaret();
-    return lines > 0 && textBox.LineCount() == lines ? lines : -1;
+    // Lines shown one after another are not where their keys are: a save stores them anew.
+    return lines > 0 && sparse.empty() && textBox.LineCount() == lines ? lines : -1;
 }
 
 void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
@@ -163,17 +203,15 @@ void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, i
     config.SetInt("Cursor/End", end, kUserLayer);
 
     const int count = textBox.LineCount();
-    const int before = config.GetInt("Text/Lines", 0, kUserLayer);
     config.SetInt("Text/Lines", count, kUserLayer);
     StorePadLines(textBox, config, first, last);
 
-    // Line keys left from a longer earlier text go, up to the count stored before; a count
-    // beyond the last key (a damaged file) is not walked key by key.
-    int sweepEnd = kLineKeysSwept;
-    if (before > sweepEnd && before > count)
-        sweepEnd = std::min(before, LineKeyEnd(config, kUserLayer));
-    for (int i = count; i < sweepEnd; ++i)
-        config.Remove(LineKey(i), kUserLayer);
+    // Line keys left from a longer earlier text go, whatever their number, in one walk over
+    // the keys: one removal at a time would cost the square of the lines removed.
+    if (KConfigNode* text = config.Lookup("Text", kUserLayer, false)) {
+        text->RemoveChildren(
+            [count](const KConfigNode& key) { return LineIndex(key.name) >= count; });
+    }
     SaveLineMarks(textBox, config);
 }
 
@@ -187,7 +225,8 @@ int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last) {
 }
 
 void StoreWindowState(KPadWindow& window, KConfig& config) {
-    StoreWindowRect(window.GetWindowRect(), config);
+    // A window made larger than its screen is remembered at the screen's size.
+    StoreWindowRect(LimitToScreen(window.GetWindowRect(), window.Screens()), config);
     const KWindowSize frame = window.FrameSize();
     config.SetInt("Window/FrameW", frame.w, kUserLayer);
     config.SetInt("Window/FrameH", frame.h, kUserLayer);

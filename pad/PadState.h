@@ -14,14 +14,17 @@
 class KConfig;
 
 // Reads the rectangle, selection and text and puts them into the box and window. A stored
-// line count beyond the last line key that exists is cut back to it; the selection is
-// clamped into the text and ordered; the rectangle follows UsableWindowRect. Returns the
-// number of lines the store holds for the text now in the box, or -1 when the box splits
-// that text into another number of lines (a stored line held a line break) or no count was
-// stored: then only a save of every line stores it faithfully.
+// line count beyond the last line key that exists is cut back to it, and a missing key below
+// it gives an empty line; when that would make far more empty lines than there are keys, the
+// stored lines are shown one after another instead, so the pad's size follows the file. The
+// selection is clamped into the text and ordered; the rectangle follows UsableWindowRect.
+// Returns the number of lines the store holds for the text now in the box, or -1 when the box
+// splits that text into another number of lines (a stored line held a line break), the lines
+// were moved together or no count was stored: then only a save of every line stores it
+// faithfully.
 int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config);
-// Writes the rectangle, selection and every line of the text, and removes the line keys from
-// the new count up to the count stored before (at least up to 999).
+// Writes the rectangle, selection and every line of the text, and removes every line key of
+// the user's layer from the new count on.
 void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config);
 // SavePadState, but of the lines only those from first up to (not including) last are
 // written; the others must hold what the store has for them already.

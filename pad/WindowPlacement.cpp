@@ -18,11 +18,34 @@ bool ShowsOn(const KWindowRect& r, const KWindowRect& s) {
     return Overlap(r.x, r.w, s.x, s.w) >= needW && Overlap(r.y, r.h, s.y, s.h) >= needH;
 }
 
-// Square of the distance from (x, y) to the nearest point of s.
-int64_t DistanceSquared(int64_t x, int64_t y, const KWindowRect& s) {
+// Square of the distance from (x, y) to the nearest point of s. In floating point: the
+// distances of stored values near the ends of the int range overflow 64 bits when squared.
+double DistanceSquared(int64_t x, int64_t y, const KWindowRect& s) {
     const int64_t dx = x < s.x ? s.x - x : (x >= int64_t{s.x} + s.w ? x - (int64_t{s.x} + s.w) : 0);
     const int64_t dy = y < s.y ? s.y - y : (y >= int64_t{s.y} + s.h ? y - (int64_t{s.y} + s.h) : 0);
-    return dx * dx + dy * dy;
+    return static_cast<double>(dx) * static_cast<double>(dx) +
+           static_cast<double>(dy) * static_cast<double>(dy);
+}
+
+const KWindowRect& NearestScreen(const KWindowRect& r, const std::vector<KWindowRect>& screens) {
+    return *std::min_element(screens.begin(), screens.end(),
+                             [&](const KWindowRect& a, const KWindowRect& b) {
+                                 return DistanceSquared(r.x, r.y, a) < DistanceSquared(r.x, r.y, b);
+                             });
+}
+
+// The screen r overlaps most, or the nearest when it overlaps none. screens is not empty.
+const KWindowRect& ScreenOf(const KWindowRect& r, const std::vector<KWindowRect>& screens) {
+    const KWindowRect* best = nullptr;
+    int64_t bestArea = 0;
+    for (const KWindowRect& s : screens) {
+        const int64_t area = Overlap(r.x, r.w, s.x, s.w) * Overlap(r.y, r.h, s.y, s.h);
+        if (area > bestArea) {
+            best = &s;
+            bestArea = area;
+        }
+    }
+    return best ? *best : NearestScreen(r, screens);
 }
 
 // start clamped so that [start, start + n) lies within [lo, lo + room) where it can.
@@ -41,16 +64,28 @@ KWindowRect UsableWindowRect(const KWindowRect& stored, const std::vector<KWindo
         return {stored.x, stored.y, kDefaultWindowRect.w, kDefaultWindowRect.h};
     }
     if (bigEnough && std::any_of(screens.begin(), screens.end(),
-                                 [&](const KWindowRect& s) { return ShowsOn(stored, s); }))
-        return stored;
-    const KWindowRect& screen = *std::min_element(
-        screens.begin(), screens.end(), [&](const KWindowRect& a, const KWindowRect& b) {
-            return DistanceSquared(stored.x, stored.y, a) < DistanceSquared(stored.x, stored.y, b);
-        });
+                                 [&](const KWindowRect& s) { return ShowsOn(stored, s); })) {
+        // Larger than its screen: cut to it, and moved onto it in the direction it was cut.
+        const KWindowRect& screen = ScreenOf(stored, screens);
+        KWindowRect r = LimitToScreen(stored, screens);
+        if (r.w < stored.w) r.x = Place(r.x, r.w, screen.x, screen.w);
+        if (r.h < stored.h) r.y = Place(r.y, r.h, screen.y, screen.h);
+        return r;
+    }
+    const KWindowRect& screen = NearestScreen(stored, screens);
     KWindowRect r;
     r.w = std::min(kDefaultWindowRect.w, std::max(screen.w, 1));
     r.h = std::min(kDefaultWindowRect.h, std::max(screen.h, 1));
     r.x = Place(stored.x, r.w, screen.x, screen.w);
     r.y = Place(stored.y, r.h, screen.y, screen.h);
     return r;
+}
+
+KWindowRect LimitToScreen(const KWindowRect& r, const std::vector<KWindowRect>& screens) {
+    if (screens.empty()) return r;
+    const KWindowRect& screen = ScreenOf(r, screens);
+    KWindowRect limited = r;
+    limited.w = std::min(r.w, std::max(screen.w, 1));
+    limited.h = std::min(r.h, std::max(screen.h, 1));
+    return limited;
 }

@@ -14,6 +14,7 @@
 
 #include "config/GlobalConfig.h"
 #include "pad/KMemoryTextBox.h"
+#include "pad/PadSaver.h"
 #include "pad/PadState.h"
 #include "support/ReplaceFile.h"
 #include "tests/support/Scoped.h"
@@ -163,6 +164,115 @@ TEST_F(PadFault, SettingsPathHoldsSomethingElse) {
             << c.what << ": " << said;
         EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind) << c.what;
         EXPECT_EQ(folder.Listing("home/Quorvelmark/lintrel"), "Settings.cfg") << c.what;
+    }
+}
+
+// The settings file of a pad with six lines, "line 0" to "line 5".
+std::string SixLines() {
+    std::string text =
+        "Root {\r\n\tWindow {\r\n\t\tX = '10'\r\n\t\tY = '20'\r\n\t\tW = '300'\r\n"
+        "\t\tH = '200'\r\n\t}\r\n\tText {\r\n\t\tLines = '6'\r\n";
+    for (int i = 0; i < 6; ++i)
+        text += "\t\tLine_" + std::to_string(i) + " = 'line " + std::to_string(i) + "'\r\n";
+    return text + "\t}\r\n}\r\n";
+}
+
+std::string RandomBytes(unsigned seed, size_t n) {
+    std::string bytes(n, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+// Whatever file is at the settings path, the pad opens with what it could read of it as its
+// own. A file it could not read wholly as its own (another program's, cut short, random bytes)
+// is kept byte for byte under the first free ".damaged" name before anything is written there,
+// and the pad says where; the next save writes the pad's own file at its place.
+TEST_F(PadFault, FilesThatAreNotThePadsOwn) {
+    const std::string six = SixLines();
+    const std::string lines = "line 0\r\nline 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+        bool kept;
+    } cases[] = {
+        {"the pad's own", six, lines, false},
+        {"blank", " \r\n", "", false},
+        {"an INI file", "[Window]\nX=10\n[Text]\nLine_0=1+2\n", "", true},
+        {"a JSON file", "{\"Window\": {\"X\": 10}, \"Text\": [\"1+2\"]}\n", "", true},
+        {"a note", "Buy milk.\nCall Anna about the 3 + 4 invoices.\n", "", true},
+        {"one word", "Root", "", true},
+        {"random bytes", RandomBytes(7, 4096), "", true},
+        {"random bytes without blanks", std::string(2000, 'x') + RandomBytes(9, 40), "", true},
+        {"cut in Line_4's value", six.substr(0, six.find("line 4") + 3),
+         "line 0\r\nline 1\r\nline 2\r\nline 3", true},
+        {"cut after Line_2", six.substr(0, six.find("\t\tLine_3")), "line 0\r\nline 1\r\nline 2",
+         true},
+        {"cut in the window keys", six.substr(0, six.find("W = ")), "", true},
+        {"a NUL byte in Line_3",
+         six.substr(0, six.find("line 3")) + '\0' + six.substr(six.find("line 3")),
+         "line 0\r\nline 1\r\nline 2", true},
+        {"text after the root", six + "Root { Text { Lines = '1' } }\r\n", lines, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder / "home");
+        std::filesystem::create_directories(folder / "home/Quorvelmark/lintrel");
+        WriteFile(file, c.bytes);
+        KMemoryTextBox box;
+        KMemoryPadWindow window;
+        KPadSaver saver(box, window, GlobalConfig());
+        const KKeptFile kept = saver.Restore();
+        EXPECT_EQ(box.text, c.shown) << c.what;
+        EXPECT_EQ(kept.Kept(), c.kept) << c.what;
+        EXPECT_FALSE(kept.Failed()) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(kept.keptAs, file + ".damaged") << c.what;
+            EXPECT_EQ(ReadFile(file + ".damaged"), c.bytes) << c.what << ": kept byte for byte";
+        }
+        EXPECT_TRUE(saver.SaveNow().Ok()) << c.what;
+        DiscardGlobalConfig();
+        EXPECT_EQ(Session(), c.shown) << c.what << ": the pad's own file at its place";
+        EXPECT_FALSE(Exists(file + ".damaged.1")) << c.what << ": kept once";
+    }
+}
+
+// However the process ends while an autosave stores a long text in steps (exit() from a
+// library, the session ending), the file holds the last whole state: the one before the
+// autosave, or the one it completes.
+TEST_F(PadFault, ExitDuringSteppedAutosave) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    Session(text.c_str());
+    const std::string before = ReadFile(file);
+    const std::string edited = "new\r\n" + text;
+
+    for (bool completed : {false, true}) {
+        {
+            KMemoryTextBox box;
+            KMemoryPadWindow window;
+            KPadSaver saver(box, window, GlobalConfig());
+            saver.Restore();
+            box.SetSelection(0, 0);
+            box.ReplaceSelection("new\r\n");
+            bool done = saver.AutosaveStep(8);
+            EXPECT_FALSE(done) << "stored in steps";
+            while (completed && !done)
+                done = saver.AutosaveStep(8);
+            GlobalConfig().WaitForBackgroundSaves();
+            box.SetSelection(0, 0);
+            box.ReplaceSelection("more\r\n");  // and the next autosave is under way at exit
+            EXPECT_FALSE(saver.AutosaveStep(8));
+        }
+        ResetGlobalConfig();  // what the exit handler does
+        EXPECT_EQ(Session(), completed ? edited : text) << "completed " << completed;
+        if (!completed) {
+            EXPECT_EQ(ReadFile(file), before);
+        }
+        Session(text.c_str());
     }
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
@@ -143,6 +146,12 @@ TEST_F(PadState, StoredRectanglesThatCannotBeShown) {
         {"far up and left", {-4000, -3000, 640, 480}, {0, 0, 400, 300}},
         {"only a sliver on screen", {1900, 1070, 640, 480}, {1520, 780, 400, 300}},
         {"huge numbers", {2147483600, 2147483600, 2147483647, 2147483647}, {2800, 724, 400, 300}},
+        {"larger than its screen", {100, 50, 2147483647, 2147483647}, {0, 0, 1920, 1080}},
+        {"wider than its screen", {100, 50, 5000, 480}, {0, 50, 1920, 480}},
+        {"taller than the second screen", {2000, 100, 300, 2000}, {2000, 0, 300, 1024}},
+        {"the ends of the int range", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 400, 300}},
+        {"far corner", {INT_MAX, INT_MIN, 640, 480}, {2800, 0, 400, 300}},
+        {"far other corner", {INT_MIN, INT_MAX, 640, 480}, {0, 780, 400, 300}},
     };
     for (const Case& c : cases) {
         KConfig store;
@@ -331,6 +340,60 @@ TEST_F(PadState, SavingEditedLinesMatchesSavingEveryLine) {
         EXPECT_STREQ(config.GetString(key, "<missing>", 3).CStr(),
                      whole.GetString(key, "", 3).CStr())
             << key.CStr();
+    }
+}
+
+// A window made larger than its screen is remembered at the size of the screen it is on, so
+// that the next opening need not cut it.
+TEST_F(PadState, WindowLargerThanItsScreenIsStoredAtTheScreensSize) {
+    window.screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    struct Case {
+        KWindowRect window, stored;
+    } cases[] = {
+        {{10, 20, 640, 480}, {10, 20, 640, 480}},
+        {{10, 20, 32767, 32767}, {10, 20, 1920, 1080}},
+        {{2000, 20, 3000, 800}, {2000, 20, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        window.rect = c.window;
+        SavePadState(box, window, config);
+        EXPECT_EQ(Get("Window/X"), std::to_string(c.stored.x));
+        EXPECT_EQ(Get("Window/Y"), std::to_string(c.stored.y));
+        EXPECT_EQ(Get("Window/W"), std::to_string(c.stored.w));
+        EXPECT_EQ(Get("Window/H"), std::to_string(c.stored.h));
+    }
+}
+
+// A stored line count is believed only as far as line keys exist; where far more lines would
+// be missing than there are keys, the stored lines come one after another, so that the pad's
+// size follows the file and not a number in it. A save then stores them anew.
+TEST_F(PadState, LineCountsBoundedByTheKeys) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        std::vector<std::pair<int, const char*>> keys;
+        std::string shown;
+    } cases[] = {
+        {"two thousand million, one key at its end", "2000000000", {{1999999999, "far"}}, "far"},
+        {"the largest count", "2147483647", {{0, "a"}, {2147483646, "z"}}, "a\r\nz"},
+        {"a few keys far apart", "3000", {{0, "a"}, {2500, "z"}}, "a\r\nz"},
+        {"gaps within reason", "8", {{0, "a"}, {5, "f"}}, "a\r\n\r\n\r\n\r\n\r\nf"},
+        {"keys beyond the count", "2", {{0, "a"}, {1, "b"}, {7, "h"}}, "a\r\nb"},
+    };
+    for (const Case& c : cases) {
+        KConfig store;
+        store.SetString("Text/Lines", c.lines, -1);
+        for (const auto& [index, text] : c.keys)
+            store.SetString(KString::Format("Text/Line_%d", index), text, -1);
+        KMemoryTextBox restored;
+        RestorePadState(restored, window, store);
+        EXPECT_EQ(restored.text, c.shown) << c.what;
+        SavePadState(restored, window, store);
+        const KConfigNode* text = store.layers[3].tree->FindPath("Text", false);
+        EXPECT_EQ(text->children.count, 1 + restored.LineCount()) << c.what << ": no stray key";
+        KMemoryTextBox again;
+        RestorePadState(again, window, store);
+        EXPECT_EQ(again.text, c.shown) << c.what;
     }
 }
 
