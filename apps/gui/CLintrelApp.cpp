@@ -1,9 +1,14 @@
 #include "CLintrelApp.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
+#include <QMessageBox>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "config/GlobalConfig.h"
 #include "pad/qt/CLintrelDlg.h"
@@ -12,12 +17,41 @@
 
 namespace {
 
-// The folder of the user's settings file of this program.
-QString SettingsFolder() {
+// The pad while it is open, and the thread it runs on, for StorePadAtExit.
+CLintrelDlg* openPad = nullptr;
+std::thread::id padThread;
+
+// exit() called while the pad is open (Qt does so when the display goes away, and so when the
+// desktop session ends): the pad's whole state goes into the store, which the store's own exit
+// handler, registered before this one and so run after it, then writes. From another thread
+// nothing is touched: the pad may be in the middle of a change.
+void StorePadAtExit() {
+    if (openPad && std::this_thread::get_id() == padThread) openPad->StoreBeforeExit();
+}
+
+// The user's settings file of this program.
+QString SettingsFile() {
     KString locations[KConfig::kLayerCount];
     LayerLocations(KString(VendorName()), KString(ProgramBaseName()), locations);
     const KString& own = locations[KConfig::kUserLayer];
-    return QFileInfo(QFile::decodeName(QByteArray(own.CStr(), own.Length()))).path();
+    return QFile::decodeName(QByteArray(own.CStr(), own.Length()));
+}
+
+// A pad holds the settings file but does not answer: a second pad on the file would write over
+// the first one's text, so none is opened. Said on standard error and, where a user can see a
+// window, in a small message window too.
+void TellPadHeld(const KSingleInstance& instance, const QString& settingsFile) {
+    const QString text =
+        QStringLiteral(
+            "A pad of Lintrel (process %1) is open on %2 but does not answer, so no "
+            "second pad was opened on it. Bring that pad to the front, or end it.")
+            .arg(instance.HolderPid())
+            .arg(settingsFile);
+    std::fprintf(stderr, "lintrel: %s\n", text.toLocal8Bit().constData());
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || isatty(STDERR_FILENO))
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lintrel II"), text, QMessageBox::Close);
+    box.exec();
 }
 
 }  // namespace
@@ -36,8 +70,21 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("com.quorvelmark.lintrel"));
 
     // A pad already open on these settings comes to the front instead of a second one.
-    KSingleInstance instance(SettingsFolder());
-    if (instance.Claim() == KSingleInstance::KRole::Raised) return false;
+    const QString settingsFile = SettingsFile();
+    KSingleInstance instance(settingsFile);
+    switch (instance.Claim()) {
+        case KSingleInstance::KRole::Raised:
+            return false;
+        case KSingleInstance::KRole::Held:
+            TellPadHeld(instance, settingsFile);
+            exitStatus = 1;
+            return false;
+        case KSingleInstance::KRole::First:
+        case KSingleInstance::KRole::Alone:
+            break;
+    }
+    // Held while the settings are written at exit, after the window has gone.
+    instance.HoldLockUntilExit();
     QApplication::setWindowIcon(LintrelIcon());
 
     // Installed before the pad exists: a request that comes early waits in the pipe until the
@@ -45,9 +92,14 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
     KQuitSignals quitSignals;
     quitSignals.Install();
 
-    CLintrelDlg dlg(GlobalConfig());
+    KConfig& config = GlobalConfig();
+    CLintrelDlg dlg(config);
     QObject::connect(&quitSignals, &KQuitSignals::QuitRequested, &dlg, &CLintrelDlg::CloseOnSignal);
     QObject::connect(&instance, &KSingleInstance::RaiseRequested, &dlg, &CLintrelDlg::RaisePad);
+    openPad = &dlg;
+    padThread = std::this_thread::get_id();
+    std::atexit(StorePadAtExit);
     dlg.DoModal();
+    openPad = nullptr;
     return false;
 }

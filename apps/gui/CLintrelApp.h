@@ -1,7 +1,8 @@
 // CLintrelApp: the lintrel program, the pad window on the Linux desktop.
 //
 // One global instance. InitInstance starts Qt and, when a pad of the same user and settings
-// is open already, asks it to come to the front and returns. Otherwise it runs the pad
+// is open already, asks it to come to the front and returns (a pad that does not answer is
+// named, and the program ends with status 1). Otherwise it runs the pad
 // modally until it closes (Escape, the close box, or SIGTERM, SIGINT or SIGHUP, which close
 // it the same way) and returns false: the program then ends, and the settings store writes
 // any changed files left at exit.
@@ -11,6 +12,10 @@ class CLintrelApp {
 public:
     // argc and argv go to Qt (display options such as -platform); they must outlive the call.
     bool InitInstance(int& argc, char** argv);
+
+    // The program's exit status once InitInstance has returned: 1 when a pad that holds the
+    // settings did not answer and none was opened, else 0.
+    int exitStatus = 0;
 };
 
 extern CLintrelApp theApp;

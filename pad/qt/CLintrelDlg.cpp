@@ -3,12 +3,14 @@
 #include <malloc.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -33,7 +35,8 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
     : config(config),
       textBox(this, interpreter),
       // The program's icon when it has one, made once for every window.
-      icon(QGuiApplication::windowIcon().isNull() ? LintrelIcon() : QGuiApplication::windowIcon()) {
+      icon(QGuiApplication::windowIcon().isNull() ? LintrelIcon() : QGuiApplication::windowIcon()),
+      bar(new KMessageBar(this)) {
     setWindowTitle(QStringLiteral("Lintrel II"));
     // A normal application window, so that it gets its own taskbar entry and the minimise and
     // maximise buttons that a dialog would lack.
@@ -45,6 +48,10 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
     textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&textBox, &KPadEditor::EvaluateRequested, this, &CLintrelDlg::Evaluate);
     connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
+    connect(bar, &KMessageBar::VisibilityChanged, this, &CLintrelDlg::FitTextBox);
+    connect(bar, &KMessageBar::RetryClicked, this, &CLintrelDlg::RetrySave);
+    connect(&autosave, &KQtAutosave::SaveFailed, this, &CLintrelDlg::TellSaveFailed);
+    connect(&autosave, &KQtAutosave::Saved, this, &CLintrelDlg::TellSaved);
 }
 
 bool CLintrelDlg::OnInitDialog() {
@@ -53,14 +60,68 @@ bool CLintrelDlg::OnInitDialog() {
     AddUsualPrecedenceChoice(textBox, interpreter, config);
     setWindowIcon(icon);
     textBox.RestoreZoom(config);  // before the text, which is then laid out once
-    textBox.StyleAfter([this] { saver.Restore(); });
+    KKeptFile kept;
+    textBox.StyleAfter([this, &kept] { kept = saver.Restore(); });
     // Reading a long pad's settings and handing its text over leaves megabytes of freed
     // buffers in the heap; they go back to the system rather than stay resident.
     malloc_trim(0);
     opened = true;
     autosave.Start();
+    TellKeptFile(kept);
+    // What could be read of a file kept aside now stands at its place.
+    if (kept.Kept()) saver.Autosave();
     textBox.setFocus();
     return true;
+}
+
+void CLintrelDlg::TellKeptFile(const KKeptFile& kept) {
+    const QString location = QFile::decodeName(kept.location.c_str());
+    if (kept.Kept()) {
+        bar->ShowMessage(tr("Lintrel could not read all of its settings file, so it kept the "
+                            "file as it was: %1\nThe pad shows what could be read.")
+                             .arg(QFile::decodeName(kept.keptAs.c_str())),
+                         false);
+    } else if (kept.Failed()) {
+        bar->ShowMessage(tr("Lintrel could not read all of its settings file %1, and could not "
+                            "keep it aside (%2). The pad will not save over it.")
+                             .arg(location, QString::fromLocal8Bit(std::strerror(kept.error))),
+                         false);
+    }
+}
+
+void CLintrelDlg::TellSaveFailed(const KSaveOutcome& outcome) {
+    saveFailedShown = true;
+    bar->ShowMessage(tr("The pad could not be saved: %1: %2\nUntil a save succeeds, what you "
+                        "type is kept only in this window.")
+                         .arg(QFile::decodeName(outcome.location.c_str()),
+                              QString::fromLocal8Bit(std::strerror(outcome.error))),
+                     true);
+}
+
+void CLintrelDlg::TellSaved() {
+    if (!saveFailedShown) return;
+    saveFailedShown = false;
+    bar->Dismiss();
+}
+
+void CLintrelDlg::RetrySave() {
+    if (!opened || closing) return;
+    const KSaveOutcome outcome = saver.SaveNow();
+    if (outcome.Ok()) {
+        TellSaved();
+    } else {
+        TellSaveFailed(outcome);
+    }
+}
+
+QString CLintrelDlg::BarMessage() const {
+    return bar->Message();
+}
+
+void CLintrelDlg::StoreBeforeExit() {
+    if (!opened || closing) return;
+    autosave.Stop();
+    saver.StoreState();
 }
 
 int CLintrelDlg::DoModal() {
@@ -161,7 +222,14 @@ void CLintrelDlg::CopyResult() {
 }
 
 void CLintrelDlg::FitTextBox() {
-    textBox.setGeometry(rect());
+    // The text fills the client area, below the bar while one shows.
+    int barHeight = 0;
+    if (!bar->isHidden()) {
+        barHeight =
+            bar->hasHeightForWidth() ? bar->heightForWidth(width()) : bar->sizeHint().height();
+        bar->setGeometry(0, 0, width(), barHeight);
+    }
+    textBox.setGeometry(0, barHeight, width(), std::max(height() - barHeight, 0));
 }
 
 void CLintrelDlg::resizeEvent(QResizeEvent* event) {

@@ -5,7 +5,9 @@
 // pad's state, the pad saves it while the user works (KQtAutosave) and when it closes, and
 // every size change fits the editor to the client area and stores the window's frame
 // rectangle. Closing writes the settings file before the window goes away; when that fails the
-// user is asked what to do. The editor's own keys, styles and zoom are KPadEditor's.
+// user is asked what to do. A bar above the text tells at once of an autosave that failed (with
+// Retry) and of a settings file that was not wholly the pad's own and was kept aside. The
+// editor's own keys, styles and zoom are KPadEditor's.
 #pragma once
 
 #include <QDialog>
@@ -14,6 +16,7 @@
 #include "config/KConfig.h"
 #include "pad/KPad.h"
 #include "pad/PadSaver.h"
+#include "pad/qt/KMessageBar.h"
 #include "pad/qt/KPadEditor.h"
 #include "pad/qt/KQtAutosave.h"
 #include "pad/qt/KQtPadWindow.h"
@@ -45,6 +48,12 @@ public:
     void CloseOnSignal();
     // Brings the window to the front and gives it the focus (a second start asked for it).
     void RaisePad();
+    // The process is ending without the pad closing (exit() called by a library when the
+    // display is lost): stores the whole state in the store, which then writes it at exit.
+    // Nothing once the pad has closed, or before it was restored.
+    void StoreBeforeExit();
+    // The bar above the text, and the message it shows (empty while hidden).
+    QString BarMessage() const;
 
 public slots:
     void reject() override;  // Escape, the close box, the window menu's Close
@@ -61,20 +70,28 @@ private:
     void Evaluate();    // Enter
     void CopyResult();  // "#" as Enter writes it, to the clipboard and the X selection
     void StoreWindow();
+    // Tells, in the bar, of a settings file that was not wholly the pad's own.
+    void TellKeptFile(const KKeptFile& kept);
+    void TellSaveFailed(const KSaveOutcome& outcome);
+    void TellSaved();
+    void RetrySave();
 
     KConfig& config;
-    KPadEditor textBox;  // a child of the dialog, destroyed before it
-    KInterpreter interpreter;
+    KInterpreter interpreter;  // before the editor, which reads its function table
+    KPadEditor textBox;        // a child of the dialog, destroyed before it
     QIcon icon;
-    KQtTextBox textBoxAdapter{textBox};
+    KMessageBar* bar;  // owned by the dialog, as its child
+    KQtTextBox textBoxAdapter{textBox,
+                              [this](const QTextBlock& b) { textBox.Highlighter().Restyle(b); }};
     KQtPadWindow padWindow{*this};
     KPad pad{textBoxAdapter, interpreter};
     KPadSaver saver{textBoxAdapter, padWindow, config};
     KQtAutosave autosave{saver, textBox, *this};
-    bool opened = false;     // the pad's state has been restored
-    bool closing = false;    // SaveAndClose has run
-    bool asking = false;     // a failed save's message box is open
-    bool signalled = false;  // a signal asked the pad to close
+    bool saveFailedShown = false;  // the bar tells of a failed save
+    bool opened = false;           // the pad's state has been restored
+    bool closing = false;          // SaveAndClose has run
+    bool asking = false;           // a failed save's message box is open
+    bool signalled = false;        // a signal asked the pad to close
 };
 
 // The pad's icon in all the sizes it ships with.

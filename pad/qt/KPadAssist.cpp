@@ -59,7 +59,7 @@ bool Plain(const QKeyEvent& key) {
 }  // namespace
 
 KPadAssist::KPadAssist(KPadEditor& editor, const KInterpreter& interpreter)
-    : QObject(&editor), editor(editor), interpreter(interpreter) {
+    : editor(editor), interpreter(interpreter) {
     connect(&editor, &QPlainTextEdit::cursorPositionChanged, this, &KPadAssist::OnCaretMoved);
     connect(&editor, &QPlainTextEdit::textChanged, this, [this] {
         CloseExplanation();
@@ -144,7 +144,7 @@ void KPadAssist::Explain(bool withProgram) {
     const int columns = std::clamp(editor.viewport()->width() / advance - 2, kMinExplainColumns,
                                    kMaxExplainColumns);
     const KExplanation explanation = ExplainLine(interpreter, bytes.c_str());
-    if (!explainPopup) explainPopup = std::make_unique<KExplainPopup>(&editor);
+    if (!explainPopup) explainPopup = new KExplainPopup(&editor);
     explainPopup->SetText(ExplainPopupText(explanation, withProgram, columns),
                           ExplainPopupHint(withProgram), font, editor.palette());
     explainedWithProgram = withProgram;
@@ -187,8 +187,8 @@ void KPadAssist::UpdateCompletion(bool opening) {
         return;
     }
     if (!completionPopup) {
-        completionPopup = std::make_unique<KCompletionPopup>(&editor);
-        connect(completionPopup.get(), &KCompletionPopup::RowClicked, this,
+        completionPopup = new KCompletionPopup(&editor);
+        connect(completionPopup, &KCompletionPopup::RowClicked, this,
                 &KPadAssist::AcceptCompletion);
     }
     const KPadHighlighter& styles = editor.Highlighter();

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <memory>
 #include <vector>
 
 #include "pad/Completion.h"
@@ -80,9 +79,10 @@ private:
 
     KPadEditor& editor;
     const KInterpreter& interpreter;
-    std::unique_ptr<KExplainPopup> explainPopup;
-    std::unique_ptr<KCompletionPopup> completionPopup;
-    QPointer<KReferenceWindow> referenceWindow;  // owned by the pad's window
+    // Made when first shown; the editor owns the popups, the pad's window the reference.
+    QPointer<KExplainPopup> explainPopup;
+    QPointer<KCompletionPopup> completionPopup;
+    QPointer<KReferenceWindow> referenceWindow;
     bool explainedWithProgram = false;
     KCompletionWord word;              // the word the list was made for
     std::vector<KCompletion> offered;  // what the list shows

@@ -56,10 +56,7 @@ bool EndsInComment(const QTextBlock& block) {
 
 KPadHighlighter::KPadHighlighter(QTextDocument* document, const KInterpreter& interpreter,
                                  const QPalette& palette)
-    : QObject(document),
-      document(document),
-      interpreter(interpreter),
-      formats(PadFormats(palette)) {
+    : document(document), interpreter(interpreter), formats(PadFormats(palette)) {
     connect(document, &QTextDocument::contentsChange, this, &KPadHighlighter::OnContentsChange);
     noOpener = !HasOpener(document->toPlainText());
 }

@@ -33,7 +33,7 @@ class KPadHighlighter : public QObject {
     Q_OBJECT
 
 public:
-    // Styles document (and is owned by it, as a child) with the formats of palette; reads
+    // Styles document, which must outlive it, with the formats of palette; reads
     // interpreter's function table, which must outlive the highlighter (and may change: a name
     // is looked up when styled).
     KPadHighlighter(QTextDocument* document, const KInterpreter& interpreter,

@@ -18,6 +18,24 @@ KQtAutosave::KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& wind
         if (running) quiet.start();
     });
     window.installEventFilter(this);
+    // The writer's thread only posts the news; the outcome is taken on this one.
+    saver.WatchAutosaves([this] {
+        QMetaObject::invokeMethod(this, &KQtAutosave::TakeOutcome, Qt::QueuedConnection);
+    });
+}
+
+KQtAutosave::~KQtAutosave() {
+    saver.WatchAutosaves({});
+}
+
+void KQtAutosave::TakeOutcome() {
+    const std::optional<KSaveOutcome> outcome = saver.TakeAutosaveOutcome();
+    if (!outcome) return;
+    if (outcome->Ok()) {
+        emit Saved();
+    } else {
+        emit SaveFailed(*outcome);
+    }
 }
 
 void KQtAutosave::Start() {

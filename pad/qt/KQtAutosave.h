@@ -2,11 +2,14 @@
 // a short while (kQuietMs) after the last edit, when the window loses the focus, and when the
 // dialog reports an Enter (SaveAfterEnter). An autosave runs in steps of kLinesPerStep lines
 // with the event loop between them, so a long pad keeps taking keys while it is saved.
-// Between Start and Stop only; a closing pad saves by itself.
+// Between Start and Stop only; a closing pad saves by itself. Each autosave's outcome is
+// signalled as soon as its file is written or refused.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+
+#include "config/SettingsWrite.h"
 
 class KPadSaver;
 class QPlainTextEdit;
@@ -21,11 +24,16 @@ public:
 
     // Watches editor's text and window's focus for saver, all of which must outlive it.
     KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& window);
+    ~KQtAutosave() override;
 
     void Start();
     void Stop();
     // Starts an autosave (after an Enter) once the event loop has run, unless stopped.
     void SaveAfterEnter();
+
+signals:
+    void SaveFailed(const KSaveOutcome& outcome);
+    void Saved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +41,7 @@ protected:
 private:
     void Save();
     void Step();
+    void TakeOutcome();
 
     KPadSaver& saver;
     QWidget& window;

@@ -2,8 +2,6 @@
 
 #include <QTextDocument>
 
-#include "pad/qt/KPadHighlighter.h"
-
 namespace {
 
 class KLineMarkData : public QTextBlockUserData {
@@ -32,23 +30,16 @@ void MarkBlock(QTextBlock block, KLineKind kind) {
     if (block.isValid()) SetMark(block, kind, block.text());
 }
 
-void RestyleBlock(const QTextBlock& block) {
-    if (!block.isValid()) return;
-    for (KPadHighlighter* highlighter : block.document()->findChildren<KPadHighlighter*>())
-        highlighter->Restyle(block);
-}
-
-void SettleMarks(QTextDocument& document, int position, int added) {
+bool SettleMarks(QTextDocument& document, int position, int added) {
     const QTextBlock first = document.findBlock(position);
     const QTextBlock last = document.findBlock(position + added);
     const KLineMarkData* mark = MarkOf(first);
-    if (!mark || first == last || mark->text == first.text() || MarkOf(last)) return;
-    if (mark->text != last.text()) return;
+    if (!mark || first == last || mark->text == first.text() || MarkOf(last)) return false;
+    if (mark->text != last.text()) return false;
     const KLineKind kind = mark->kind;
     SetMark(first, KLineKind::Input, QString());
     MarkBlock(last, kind);
-    RestyleBlock(first);
-    RestyleBlock(last);
+    return true;
 }
 
 void KLineMarkUndo::undo() {

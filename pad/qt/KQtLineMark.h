@@ -3,7 +3,7 @@
 // A mark is user data on a QTextBlock, so it moves with its line as lines are inserted or
 // removed above it; it keeps the text the line had when marked and counts only while the line
 // still reads so. Setting a mark leaves the line's style as it is: the highlighter styles the
-// line again when its text changes, or when RestyleBlock asks it to.
+// line again when its text changes, or when the text box asks it to.
 #pragma once
 
 #include <QAbstractUndoItem>
@@ -18,13 +18,10 @@ class QTextDocument;
 KLineKind LineKindOf(const QTextBlock& block);
 // Marks block as holding its present text; Input removes the mark.
 void MarkBlock(QTextBlock block, KLineKind kind);
-// Has the document's highlighter style block again. Not inside an edit block: the highlighter's
-// own update there would swallow the document's pending change signal.
-void RestyleBlock(const QTextBlock& block);
 // After a change from position that added `added` characters: a mark left on the change's
-// first line that now reads as its last line (a line broken at its start) moves there, and both
-// lines are styled again.
-void SettleMarks(QTextDocument& document, int position, int added);
+// first line that now reads as its last line (a line broken at its start) moves there. Returns
+// whether it moved: both lines then want styling again.
+bool SettleMarks(QTextDocument& document, int position, int added);
 
 // One mark set by the pad, as a step of the document's undo history: undone and redone with
 // the text changes of the same edit block, whose change signal restyles the line.

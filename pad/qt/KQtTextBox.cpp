@@ -35,7 +35,8 @@ void SendHeldResizes(QWidget& widget) {
 
 }  // namespace
 
-KQtTextBox::KQtTextBox(QPlainTextEdit& editor) : editor(editor), lineStarts{0} {
+KQtTextBox::KQtTextBox(QPlainTextEdit& editor, std::function<void(const QTextBlock&)> restyle)
+    : editor(editor), restyle(std::move(restyle)), lineStarts{0} {
     changeWatch = QObject::connect(
         &Document(), &QTextDocument::contentsChange, &editor,
         [this](int position, int /*removed*/, int added) { OnContentsChange(position, added); });
@@ -54,7 +55,10 @@ void KQtTextBox::OnContentsChange(int position, int added) {
     // and so does the start of that line itself.
     const int line = std::max(Document().findBlock(position).blockNumber(), 0);
     if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
-    SettleMarks(Document(), position, added);
+    if (SettleMarks(Document(), position, added)) {
+        Restyle(Document().findBlock(position));
+        Restyle(Document().findBlock(position + added));
+    }
     // The lines after the one where the new text ends are as they were. Qt may count the
     // document's final separator in the change; its block then is not found, and no line
     // counts as untouched.
@@ -198,8 +202,12 @@ void KQtTextBox::SetLineKind(int i, KLineKind kind) {
     if (inStep) {
         Document().appendUndoItem(new KLineMarkUndo(Document(), i, before, kind));
     } else {
-        RestyleBlock(block);
+        Restyle(block);
     }
+}
+
+void KQtTextBox::Restyle(const QTextBlock& block) {
+    if (restyle && block.isValid()) restyle(block);
 }
 
 void KQtTextBox::RunAsOneStep(const std::function<void()>& edit) {

@@ -14,12 +14,17 @@
 #include "pad/KTextBox.h"
 
 class QPlainTextEdit;
+class QTextBlock;
 class QTextDocument;
 
 class KQtTextBox : public KTextBox {
 public:
     // Works on editor, which must outlive the box; the editor keeps its document throughout.
-    explicit KQtTextBox(QPlainTextEdit& editor);
+    // restyle (when given) styles a line again whose mark changed without its text: the
+    // editor's highlighter. It is not called inside an edit block, where the highlighter's own
+    // update would swallow the document's pending change signal.
+    explicit KQtTextBox(QPlainTextEdit& editor,
+                        std::function<void(const QTextBlock&)> restyle = {});
     ~KQtTextBox() override;
     KQtTextBox(const KQtTextBox&) = delete;
     KQtTextBox& operator=(const KQtTextBox&) = delete;
@@ -57,7 +62,10 @@ private:
     void CacheThrough(int bytes);
     void OnContentsChange(int position, int added);
 
+    void Restyle(const QTextBlock& block);
+
     QPlainTextEdit& editor;
+    std::function<void(const QTextBlock&)> restyle;
     std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
     KEditedLines edited;  // the lines changed since the last TakeEditedLines; {0, 0} at first
     QMetaObject::Connection changeWatch;

@@ -365,18 +365,20 @@ private slots:
         config->SetInt(Key("Window/W"), stored.width(), -1);
         config->SetInt(Key("Window/H"), stored.height(), -1);
         for (int run = 0; run < 2; ++run) {
-            CLintrelDlg dlg(*config);
-            WidthChanges changes(Editor(dlg));
-            QVERIFY(Open(dlg));
-            QTRY_COMPARE(dlg.frameGeometry().size(), stored.size());
-            QTest::qWait(20);  // the mending, if any, has come
-            const QSize extra = dlg.frameGeometry().size() - dlg.size();
-            if (extra.width() == 0) QSKIP("the platform draws no frame at the sides");
-            QCOMPARE(changes.count, run == 0 ? 1 : 0);
-            QVERIFY(dlg.SaveAndClose());
-            QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), stored.width());
-            QCOMPARE(config->GetInt(Key("Window/FrameW"), -1, -1), extra.width());
-            QCOMPARE(config->GetInt(Key("Window/FrameH"), -1, -1), extra.height());
+            {
+                CLintrelDlg dlg(*config);
+                WidthChanges changes(Editor(dlg));
+                QVERIFY(Open(dlg));
+                QTRY_COMPARE(dlg.frameGeometry().size(), stored.size());
+                QTest::qWait(20);  // the mending, if any, has come
+                const QSize extra = dlg.frameGeometry().size() - dlg.size();
+                if (extra.width() == 0) QSKIP("the platform draws no frame at the sides");
+                QCOMPARE(changes.count, run == 0 ? 1 : 0);
+                QVERIFY(dlg.SaveAndClose());
+                QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), stored.width());
+                QCOMPARE(config->GetInt(Key("Window/FrameW"), -1, -1), extra.width());
+                QCOMPARE(config->GetInt(Key("Window/FrameH"), -1, -1), extra.height());
+            }
             Restart();
         }
     }
@@ -396,12 +398,14 @@ private slots:
         const QByteArray first = ReadAll(SettingsFile());
         QVERIFY(first.contains("Line_0 = '" + line + "'"));
         for (int run = 0; run < 3; ++run) {
-            CLintrelDlg dlg(*config);
-            QVERIFY(Open(dlg));
-            QTest::keyClick(&Editor(dlg), Qt::Key_End);
-            QTest::keyClick(&Editor(dlg), Qt::Key_Return);  // a result is written under it
-            QTest::keyClick(&Editor(dlg), Qt::Key_Backspace);
-            QVERIFY(dlg.SaveAndClose());
+            {
+                CLintrelDlg dlg(*config);
+                QVERIFY(Open(dlg));
+                QTest::keyClick(&Editor(dlg), Qt::Key_End);
+                QTest::keyClick(&Editor(dlg), Qt::Key_Return);  // a result is written under it
+                QTest::keyClick(&Editor(dlg), Qt::Key_Backspace);
+                QVERIFY(dlg.SaveAndClose());
+            }
             Restart();
         }
         QVERIFY(ReadAll(SettingsFile()).contains("\t\tLine_0 = '" + line + "'\r\n"));
@@ -421,11 +425,14 @@ private slots:
         dlg.resize(size);
         QTRY_COMPARE(dlg.size(), size);  // nothing limits the size
         QCOMPARE(Editor(dlg).geometry(), dlg.rect());
+        // A window made larger than its screen is remembered at the screen's size.
         const QRect frame = dlg.frameGeometry();
+        const QRect screen = dlg.screen()->availableGeometry();
         QCOMPARE(config->GetInt(Key("Window/X"), -1, -1), frame.x());
         QCOMPARE(config->GetInt(Key("Window/Y"), -1, -1), frame.y());
-        QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), frame.width());
-        QCOMPARE(config->GetInt(Key("Window/H"), -1, -1), frame.height());
+        QCOMPARE(config->GetInt(Key("Window/W"), -1, -1), std::min(frame.width(), screen.width()));
+        QCOMPARE(config->GetInt(Key("Window/H"), -1, -1),
+                 std::min(frame.height(), screen.height()));
     }
 };
 

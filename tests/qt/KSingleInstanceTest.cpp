@@ -1,8 +1,11 @@
-// The hand-over between a pad that is open and a later start, and what the open pad does
-// with callers that are not a later start.
+// The hand-over between a pad that is open and a later start: one pad per settings file however
+// the file is reached, a pad that does not answer, and what the open pad and a later start do
+// with files, sockets and callers that are not their own user's.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSignalSpy>
@@ -18,13 +21,16 @@ namespace {
 
 using KRole = KSingleInstance::KRole;
 
+constexpr uid_t kOtherUser = 54321;  // a user id of nobody here; taken on only as root
+
 // A later start, run on a thread of its own while the open pad's event loop runs here.
-KRole LaterStart(const QString& folder, int waitMs = 5000) {
+KRole LaterStart(const QString& file, int waitMs = 5000, qint64* holder = nullptr) {
     std::atomic<bool> done = false;
     KRole role = KRole::Alone;
     std::thread start([&] {
-        KSingleInstance later(folder, waitMs);
+        KSingleInstance later(file, waitMs);
         role = later.Claim();
+        if (holder) *holder = later.HolderPid();
         done = true;
     });
     // The thread's own wait is bounded by waitMs; the pad answers from this event loop.
@@ -34,14 +40,31 @@ KRole LaterStart(const QString& folder, int waitMs = 5000) {
     return role;
 }
 
-// A connected socket to the open pad, or -1.
-int Connect(const QString& path) {
+sockaddr_un Address(const QString& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray bytes = QFile::encodeName(path);
     std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return address;
+}
+
+// A connected socket to the open pad, or -1.
+int Connect(const QString& path) {
+    const sockaddr_un address = Address(path);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A socket listening at path, or -1.
+int ListenAt(const QString& path) {
+    const sockaddr_un address = Address(path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0) {
         close(fd);
         return -1;
     }
@@ -56,52 +79,134 @@ bool ClosedByPad(int fd) {
     });
 }
 
+// Runs body in a child process as another user while this process's event loop runs; true
+// when it exited with status 0 within a few seconds.
+template <typename Body>
+bool AsOtherUser(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        _exit(setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0 && body() ? 0 : 1);
+    }
+    int status = 0;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+uid_t OwnerOf(const QString& path) {
+    struct stat st {};
+    lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_uid;
+}
+
 }  // namespace
 
 class KSingleInstanceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir runtime;
+    QTemporaryDir folders;
+    QString runtime;
+    QString temp;  // the test's own $TMPDIR
+    int tests = 0;
 
-private slots:
-    void initTestCase() {
-        QVERIFY(runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QString Settings(const char* user) const {
+        return folders.filePath(
+            QStringLiteral("%1/.config/Quorvelmark/lintrel/Settings.cfg").arg(QLatin1String(user)));
     }
 
-    // A later start brings the open pad forward and ends; the socket is for the user alone;
-    // once the pad has gone, the next start has the folder, socket file left behind or not.
+private slots:
+    void init() {
+        QVERIFY(folders.isValid());
+        runtime = folders.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        temp = folders.filePath(QStringLiteral("tmp%1").arg(++tests));
+        QDir().mkpath(temp);
+        qputenv("TMPDIR", temp.toUtf8());
+    }
+
+    // A later start brings the open pad forward and ends; the lock lies beside the settings file
+    // and the socket in the private runtime folder, for the user alone; once the pad has gone,
+    // the next start has the file, socket file left behind or not.
     void LaterStartHandsOver() {
         QString socketPath;
         {
-            KSingleInstance open(QStringLiteral("/home/a/.config/x"));
+            KSingleInstance open(Settings("a"));
             QCOMPARE(open.Claim(), KRole::First);
+            QCOMPARE(QFileInfo(open.LockPath()).fileName(), QStringLiteral("Settings.cfg.lock"));
             socketPath = open.ServerName();
-            QVERIFY(socketPath.startsWith(runtime.path()));
+            QVERIFY(socketPath.startsWith(runtime + "/"));
             struct stat info {};
             QCOMPARE(lstat(QFile::encodeName(socketPath).constData(), &info), 0);
             QVERIFY(S_ISSOCK(info.st_mode));
             QCOMPARE(info.st_mode & 077, 0u);
             QSignalSpy raised(&open, &KSingleInstance::RaiseRequested);
-            QCOMPARE(LaterStart(QStringLiteral("/home/a/.config/x")), KRole::Raised);
+            QCOMPARE(LaterStart(Settings("a")), KRole::Raised);
             QCOMPARE(raised.count(), 1);
-            // Another folder is another pad.
-            KSingleInstance other(QStringLiteral("/home/a/.config/y"));
+            // Another settings file is another pad.
+            KSingleInstance other(Settings("b"));
             QCOMPARE(other.Claim(), KRole::First);
         }
         QVERIFY(!QFile::exists(socketPath));
         // A pad killed on the spot leaves its socket file: it must not stop the next start.
-        const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, QFile::encodeName(socketPath).constData());
-        QCOMPARE(bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const int stale = ListenAt(socketPath);
+        QVERIFY(stale >= 0);
         close(stale);
-        KSingleInstance next(QStringLiteral("/home/a/.config/x"));
+        KSingleInstance next(Settings("a"));
         QCOMPARE(next.Claim(), KRole::First);
         QSignalSpy nextRaised(&next, &KSingleInstance::RaiseRequested);
-        QCOMPARE(LaterStart(QStringLiteral("/home/a/.config/x")), KRole::Raised);
+        QCOMPARE(LaterStart(Settings("a")), KRole::Raised);
         QCOMPARE(nextRaised.count(), 1);
+    }
+
+    // However a later start reaches the settings file (another runtime folder, none at all, a
+    // symlinked folder), it finds the one pad that is open on it.
+    void OnePadPerFile_data() {
+        QTest::addColumn<QByteArray>("laterRuntime");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("another runtime folder") << QByteArray("other") << false;
+        QTest::newRow("no runtime folder") << QByteArray() << false;
+        QTest::newRow("folder reached through a link") << QByteArray("runtime") << true;
+    }
+    void OnePadPerFile() {
+        QFETCH(QByteArray, laterRuntime);
+        QFETCH(bool, throughLink);
+        KSingleInstance open(Settings("c"));
+        QCOMPARE(open.Claim(), KRole::First);
+        QSignalSpy raised(&open, &KSingleInstance::RaiseRequested);
+        QString later = Settings("c");
+        if (throughLink) {
+            const QString link = folders.filePath(QStringLiteral("link-to-c"));
+            QVERIFY(QFile::link(QFileInfo(Settings("c")).path(), link));
+            later = link + QStringLiteral("/Settings.cfg");
+        }
+        if (laterRuntime.isEmpty()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            const QString other = folders.filePath(QString::fromLatin1(laterRuntime));
+            QDir().mkpath(other);
+            qputenv("XDG_RUNTIME_DIR", other.toUtf8());
+        }
+        QCOMPARE(LaterStart(later), KRole::Raised);
+        QCOMPARE(raised.count(), 1);
+    }
+
+    // A pad that holds the file but does not answer (stopped, busy) is not joined by a second
+    // one: the later start gives up, naming the process that holds it.
+    void PadThatDoesNotAnswer() {
+        KSingleInstance open(Settings("d"));
+        QCOMPARE(open.Claim(), KRole::First);
+        // No event loop runs here while the later start waits.
+        KSingleInstance later(Settings("d"), 300);
+        QCOMPARE(later.Claim(), KRole::Held);
+        QCOMPARE(later.HolderPid(), static_cast<qint64>(getpid()));
     }
 
     // Callers that do not send "raise" are dropped without bringing the pad forward, and a
@@ -115,7 +220,7 @@ private slots:
     }
     void OtherCallersAreDropped() {
         QFETCH(QByteArray, request);
-        KSingleInstance open(QStringLiteral("/home/b/.config/x"));
+        KSingleInstance open(Settings("e"));
         QCOMPARE(open.Claim(), KRole::First);
         QSignalSpy raised(&open, &KSingleInstance::RaiseRequested);
         const int silent = Connect(open.ServerName());
@@ -126,20 +231,143 @@ private slots:
                  static_cast<ssize_t>(request.size()));
         QVERIFY(ClosedByPad(caller));
         QCOMPARE(raised.count(), 0);
-        QCOMPARE(LaterStart(QStringLiteral("/home/b/.config/x")), KRole::Raised);
+        QCOMPARE(LaterStart(Settings("e")), KRole::Raised);
         QCOMPARE(raised.count(), 1);
         close(caller);
         close(silent);
     }
 
-    // A runtime folder too long for a socket's name: the pad opens alone.
-    void NoSocketMeansAlone() {
-        QTemporaryDir deep(runtime.path() + "/" + QString(100, 'd') + "XXXXXX");
-        QVERIFY(deep.isValid());
-        qputenv("XDG_RUNTIME_DIR", deep.path().toUtf8());
-        KSingleInstance open(QStringLiteral("/home/c/.config/x"));
-        QCOMPARE(open.Claim(), KRole::Alone);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // A runtime folder too long for a socket's name, or none: the socket goes to a folder of the
+    // user's own in the temporary folder, made for the user alone.
+    void SocketWithoutRuntimeFolder_data() {
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("runtime folder too long") << true;
+        QTest::newRow("no runtime folder") << false;
+    }
+    void SocketWithoutRuntimeFolder() {
+        QFETCH(bool, tooLong);
+        if (tooLong) {
+            const QString deep = runtime + "/" + QString(100, 'd');
+            QVERIFY(QDir().mkpath(deep));
+            QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", deep.toUtf8());
+        } else {
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+        KSingleInstance open(Settings("f"));
+        QCOMPARE(open.Claim(), KRole::First);
+        const QString own = temp + QStringLiteral("/lintrel-%1").arg(geteuid());
+        QCOMPARE(QFileInfo(open.ServerName()).path(), own);
+        QCOMPARE(ModeOf(own), mode_t{0700});
+        QCOMPARE(LaterStart(Settings("f")), KRole::Raised);
+    }
+
+    // The folder's usual name in the temporary folder taken by someone else (a link, a folder
+    // others may enter): it is never used, and a private one of a random name is made instead.
+    void TakenFolderIsNotUsed_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a link") << true;
+        QTest::newRow("a folder open to others") << false;
+    }
+    void TakenFolderIsNotUsed() {
+        QFETCH(bool, link);
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString own = temp + QStringLiteral("/lintrel-%1").arg(geteuid());
+        const QString elsewhere = temp + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (link) {
+            QVERIFY(QFile::link(elsewhere, own));
+        } else {
+            QVERIFY(QDir().mkpath(own));
+            QVERIFY(chmod(QFile::encodeName(own).constData(), 0777) == 0);
+        }
+        KSingleInstance open(Settings("g"));
+        QCOMPARE(open.Claim(), KRole::First);
+        const QString folder = QFileInfo(open.ServerName()).path();
+        QVERIFY2(folder.startsWith(own + "-"), qPrintable(folder));
+        QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
+        QCOMPARE(LaterStart(Settings("g")), KRole::Raised);
+    }
+
+    // A link planted at the socket's path is never followed: the later start does not send its
+    // request there, and does not open a second pad either.
+    void LinkAtSocketPathIsNotFollowed() {
+        KSingleInstance open(Settings("h"));
+        QCOMPARE(open.Claim(), KRole::First);
+        const QString decoyPath = folders.filePath(QStringLiteral("decoy"));
+        const int decoy = ListenAt(decoyPath);
+        QVERIFY(decoy >= 0);
+        QVERIFY(QFile::remove(open.ServerName()));
+        QVERIFY(QFile::link(decoyPath, open.ServerName()));
+        QCOMPARE(LaterStart(Settings("h"), 300), KRole::Held);
+        QCOMPARE(fcntl(decoy, F_SETFL, O_NONBLOCK), 0);
+        QCOMPARE(accept(decoy, nullptr, nullptr), -1);  // nobody came
+        close(decoy);
+    }
+
+    // Files and callers of another user (made as root, so run only as root): a lock file of
+    // theirs is replaced by one of this user's; their caller does not raise the pad, and their
+    // "ok" is not believed.
+    void AnotherUsersFilesAndCallers() {
+        if (geteuid() != 0) QSKIP("needs root to act as another user");
+        const QString lock = QFileInfo(Settings("i")).path() + "/Settings.cfg.lock";
+        QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
+        QFile planted(lock);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        QCOMPARE(chown(QFile::encodeName(lock).constData(), kOtherUser, kOtherUser), 0);
+        QCOMPARE(chmod(QFile::encodeName(lock).constData(), 0666), 0);
+
+        KSingleInstance open(Settings("i"));
+        QCOMPARE(open.Claim(), KRole::First);
+        QCOMPARE(OwnerOf(lock), geteuid());
+        QSignalSpy raised(&open, &KSingleInstance::RaiseRequested);
+
+        // Their caller, let through a folder and socket opened up for the test.
+        const QByteArray socketPath = QFile::encodeName(open.ServerName());
+        QCOMPARE(chmod(QFile::encodeName(folders.path()).constData(), 0711), 0);
+        QCOMPARE(chmod(QFile::encodeName(runtime).constData(), 0711), 0);
+        QCOMPARE(chmod(socketPath.constData(), 0777), 0);
+        QVERIFY(AsOtherUser([&] {
+            const int fd = Connect(QFile::decodeName(socketPath));
+            if (fd < 0) return false;  // the test could not reach the pad at all
+            send(fd, "raise\n", 6, MSG_NOSIGNAL);
+            // The pad hangs up without an answer.
+            char byte;
+            return recv(fd, &byte, 1, 0) <= 0;
+        }));
+        QTest::qWait(50);
+        QCOMPARE(raised.count(), 0);
+        QCOMPARE(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        QCOMPARE(chmod(QFile::encodeName(folders.path()).constData(), 0700), 0);
+    }
+
+    void TheirAnswerIsNotBelieved() {
+        if (geteuid() != 0) QSKIP("needs root to act as another user");
+        KSingleInstance open(Settings("j"));
+        QCOMPARE(open.Claim(), KRole::First);
+        // The pad's socket file replaced by one of this user's name but listened on by another
+        // user, who answers "ok" to anything.
+        const QString path = open.ServerName();
+        QVERIFY(QFile::remove(path));
+        const sockaddr_un address = Address(path);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QCOMPARE(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(10);  // whatever becomes of the test
+            if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0 || listen(fd, 4) != 0) _exit(1);
+            for (;;) {
+                const int caller = accept(fd, nullptr, nullptr);
+                if (caller >= 0) send(caller, "ok\n", 3, MSG_NOSIGNAL);
+            }
+        }
+        QTest::qWait(50);
+        const KRole role = LaterStart(Settings("j"), 300);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        close(fd);
+        QCOMPARE(role, KRole::Held);
     }
 };
 
