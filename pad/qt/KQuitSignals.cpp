@@ -1,23 +1,34 @@
 #include "pad/qt/KQuitSignals.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 
 namespace {
 
 // The pipe's ends while an instance is installed, -1 otherwise. The handler reads only
-// quitWrite, which is set before and cleared after the handlers are in place.
-volatile sig_atomic_t quitWrite = -1;
+// quitWrite, which is set before the handlers are in place and cleared after they are gone; it
+// counts itself in handlersRunning meanwhile, so that the pipe is closed only once no handler
+// (on any thread) may still write to the number. Lock-free atomics are safe in a handler.
+std::atomic<int> quitWrite{-1};
+std::atomic<int> handlersRunning{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int quitRead = -1;
 
 void OnQuitSignal(int signalNumber) {
     const int savedErrno = errno;
+    ++handlersRunning;
+    const int fd = quitWrite.load();
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // A full pipe already holds a request to quit; losing this one changes nothing.
-    [[maybe_unused]] const ssize_t written = write(quitWrite, &byte, 1);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+    }
+    --handlersRunning;
     errno = savedErrno;
 }
 
@@ -60,9 +71,14 @@ void KQuitSignals::Uninstall() {
         sigaction(kSignals[i], &previous[i], nullptr);
     installed = false;
     notifier.reset();  // before its descriptor closes
-    close(quitWrite);
+    // The handlers are gone, but one may still be running on another thread: the number is
+    // cleared, and closed only once no handler can hold it, so that none writes into a
+    // descriptor the process opens next under the same number.
+    const int writeEnd = quitWrite.exchange(-1);
+    while (handlersRunning.load() != 0)
+        sched_yield();
+    close(writeEnd);
     close(quitRead);
-    quitWrite = -1;
     quitRead = -1;
 }
 

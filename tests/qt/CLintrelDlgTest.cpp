@@ -18,6 +18,7 @@
 #include "PadRun.h"
 #include "config/KConfig.h"
 #include "pad/qt/CLintrelDlg.h"
+#include "pad/qt/KMessageBar.h"
 #include "pad/qt/KQtTextBox.h"
 
 namespace {
@@ -286,6 +287,78 @@ private slots:
         config.reset();  // exit writes nothing more, and says nothing more
         QVERIFY(QDir().rmdir(SettingsFile()));
         Start();
+    }
+
+    // An autosave that fails is told at once in a bar above the text, naming the file and the
+    // reason; Retry saves once the way is clear, and the bar goes. The text stays below the bar.
+    void FailedAutosaveShowsTheBar() {
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QVERIFY(QDir().mkpath(SettingsFile()));  // the file's place taken by a folder
+        QTest::keyClicks(&Editor(dlg), "6*7");
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        QTRY_VERIFY(dlg.BarMessage().contains(SettingsFile()));
+        QVERIFY2(dlg.BarMessage().contains("Is a directory"), qPrintable(dlg.BarMessage()));
+        auto* bar = dlg.findChild<KMessageBar*>();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(Editor(dlg).geometry().top(), bar->geometry().bottom() + 1);
+        QCOMPARE(Editor(dlg).geometry().bottom(), dlg.rect().bottom());
+        QPushButton* retry = nullptr;
+        for (QPushButton* button : bar->findChildren<QPushButton*>())
+            if (button->text().remove('&') == "Retry") retry = button;
+        QVERIFY(retry && retry->isVisible());
+        QVERIFY(Editor(dlg).hasFocus());
+
+        retry->click();  // still a folder there
+        QVERIFY(dlg.BarMessage().contains("Is a directory"));
+        QVERIFY(QDir().rmdir(SettingsFile()));
+        retry->click();
+        QCOMPARE(dlg.BarMessage(), QString());
+        QCOMPARE(Editor(dlg).geometry(), dlg.rect());
+        QVERIFY(ReadAll(SettingsFile()).contains("\t\tLine_1 = '42'\r\n"));
+
+        // Again, and then an autosave that succeeds takes the bar away by itself.
+        QVERIFY(QFile::remove(SettingsFile()) && QDir().mkpath(SettingsFile()));
+        QTest::keyClicks(&Editor(dlg), "1+1");
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        QTRY_VERIFY(!dlg.BarMessage().isEmpty());
+        QVERIFY(QDir().rmdir(SettingsFile()));
+        QTest::keyClicks(&Editor(dlg), "2+2");
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        QTRY_COMPARE(dlg.BarMessage(), QString());
+        QVERIFY(ReadAll(SettingsFile()).contains("'2+2'"));
+    }
+
+    // A settings file that is not wholly the pad's own is kept as it was, and the window says
+    // where; the pad shows what it could read, which soon stands at the file's place.
+    void KeptFileIsTold_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("another program's") << QByteArray("[Window]\nwidth=3\n") << QByteArray();
+        QTest::newRow("cut short")
+            << QByteArray(
+                   "Root {\r\n\tText {\r\n\t\tLines = '3'\r\n"
+                   "\t\tLine_0 = '1+2'\r\n\t\tLine_1 = '3'\r\n\t\tLine_2 = 'x*")
+            << QByteArray("1+2\r\n3");
+    }
+    void KeptFileIsTold() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, shown);
+        const QString kept = SettingsFile() + ".damaged";
+        QFile::remove(kept);
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        Restart();
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QVERIFY2(dlg.BarMessage().contains(kept), qPrintable(dlg.BarMessage()));
+        QCOMPARE(ReadAll(kept), bytes);
+        QCOMPARE(PadText(dlg), shown);
+        QTRY_VERIFY((config->WaitForBackgroundSaves(), QFile::exists(SettingsFile())));
+        QVERIFY(ReadAll(SettingsFile()).startsWith("Root {\r\n"));
+        QVERIFY(dlg.SaveAndClose());
     }
 
     // Enter saves the pad at once, without closing it.

@@ -177,6 +177,75 @@ private slots:
         QCOMPARE(after.exitCode(), 0);
     }
 
+    // However a second start reaches the settings (another runtime folder, none, the settings
+    // folder through a link), it finds the pad that is open on them: one pad per file.
+    void SecondStartFindsThePadWhateverItsFolders_data() {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("another runtime folder") << QStringLiteral("other-runtime") << false;
+        QTest::newRow("no runtime folder") << QString() << false;
+        QTest::newRow("settings folder through a link") << QStringLiteral(".") << true;
+    }
+    void SecondStartFindsThePadWhateverItsFolders() {
+        QFETCH(QString, runtime);
+        QFETCH(bool, throughLink);
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        QProcess first;
+        Start(first, folders);
+        QVERIFY(WaitUntilRunning(first));
+
+        QProcessEnvironment env = PadEnvironment(folders);
+        if (runtime.isEmpty()) {
+            env.remove("XDG_RUNTIME_DIR");
+            env.insert("TMPDIR", folders.path());
+        } else {
+            const QString folder = folders.filePath(runtime);
+            QVERIFY(QDir().mkpath(folder));
+            env.insert("XDG_RUNTIME_DIR", folder);
+        }
+        if (throughLink) {
+            QVERIFY(QFile::link(folders.filePath("home"), folders.filePath("linked-home")));
+            env.insert("XDG_CONFIG_HOME", folders.filePath("linked-home"));
+        }
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(LINTREL_PROGRAM), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), 0), 0);  // still the one pad
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+        QVERIFY(first.waitForFinished(30000));
+    }
+
+    // A pad that holds the settings but does not answer (stopped here) is not joined by a
+    // second one: the second start names it and ends with status 1.
+    void StoppedPadIsNotJoined() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        QProcess first;
+        Start(first, folders);
+        QVERIFY(WaitUntilRunning(first));
+        const pid_t pid = static_cast<pid_t>(first.processId());
+        QCOMPARE(kill(pid, SIGSTOP), 0);
+        QProcess second;
+        second.setProcessEnvironment(PadEnvironment(folders));
+        second.start(QStringLiteral(LINTREL_PROGRAM), {});
+        const bool ended = second.waitForFinished(30000);
+        kill(pid, SIGCONT);
+        QVERIFY(ended);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        const QByteArray said = second.readAllStandardError();
+        QVERIFY2(
+            said.contains("process " + QByteArray::number(pid)) && said.contains("Settings.cfg"),
+            said.constData());
+        QCOMPARE(kill(pid, SIGTERM), 0);
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
     // A signal ignored when the pad starts (nohup) stays ignored; the others still close it.
     void IgnoredSignalStaysIgnored() {
         QTemporaryDir folders;
