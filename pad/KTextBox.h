@@ -8,6 +8,8 @@
 #pragma once
 
 #include <climits>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 // The lines that edits may have changed: every line from `first` on, except the last `tail`
@@ -54,7 +56,15 @@ public:
 
     // What restoring and saving the pad's state needs besides.
     virtual void SetText(const char* text) = 0;
+    // Replaces the whole text by count lines (at least one), line(i) giving the bytes of line
+    // i without its line break; each view need only last until the next call. The same as
+    // SetText of the lines joined with CR LF, without the joined text: a box may take the
+    // lines in pieces, so that a long pad is not held twice on its way in.
+    virtual void SetLines(int count, const std::function<std::string_view(int)>& line);
     virtual int LineCount() = 0;  // 1 for an empty text
+    // Bytes in line i without its line break (0 for a missing line), for a caller that wants a
+    // whole long line in one read; -1 when the box cannot tell without reading the line.
+    virtual int LineLength(int /*i*/) { return -1; }
     // Selects from start to end, caret at end; a start of -1 means no selection.
     virtual void SetSelection(int start, int end) = 0;
     virtual void ScrollCaret() = 0;

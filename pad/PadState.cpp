@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/KConfig.h"
@@ -99,16 +100,13 @@ std::vector<const KConfigNode*> LineNodes(KConfig& config, int layer, int lines)
     return nodes;
 }
 
-size_t LinesBytes(const std::vector<const KConfigNode*>& nodes) {
-    size_t bytes = 0;
-    for (const KConfigNode* node : nodes)
-        if (node) bytes += static_cast<size_t>(node->value.Length());
-    return bytes;
-}
-
 // The whole of line i, read into buffer: the box is asked with a larger buffer until the line
-// fits, so a long line is saved whole rather than cut.
+// fits (one as large as the line, when the box can tell its length), so a long line is saved
+// whole rather than cut.
 KString WholeLine(KTextBox& box, int i, std::vector<char>& buffer) {
+    const int length = box.LineLength(i);
+    if (length >= 0 && static_cast<size_t>(length) >= buffer.size())
+        buffer.resize(static_cast<size_t>(length) + 1);
     for (;;) {
         const int max = static_cast<int>(buffer.size());
         const int n = std::clamp(box.GetLine(i, buffer.data(), max), 0, max);
@@ -152,27 +150,28 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
     if (maximized) window.Maximize();
 
-    // Joined in one growing buffer: a string appended to line by line would be copied
-    // again for every line of a long pad. The user's layer, which holds the lines of every
-    // pad that was ever closed, is read in one walk over its line keys; only lines it lacks
-    // are looked up through the layers.
+    // The lines go to the box one by one, as views of the store's own values: a long pad's
+    // text is never held a second time on its way in. The user's layer, which holds the lines
+    // of every pad that was ever closed, is read in one walk over its line keys; only lines it
+    // lacks are looked up through the layers.
     const std::vector<const KConfigNode*> own =
         sparse.empty() ? LineNodes(config, kUserLayer, lines) : sparse;
-    std::string text;
-    text.reserve(LinesBytes(own) + static_cast<size_t>(std::max(lines, 0)) * 2);
-    for (int i = 0; i < lines; ++i) {
-        if (own[i]) {
-            text.append(own[i]->value.CStr(), static_cast<size_t>(own[i]->value.Length()));
-        } else {
-            const KString line = config.GetString(LineKey(i), "", kAnyLayer);
-            text.append(line.CStr(), static_cast<size_t>(line.Length()));
-        }
-        if (i + 1 < lines) text += "\r\n";
+    KString lower;  // a line found below the user's layer, while the box reads it
+    auto line = [&](int i) -> std::string_view {
+        if (own[i]) return {own[i]->value.CStr(), static_cast<size_t>(own[i]->value.Length())};
+        lower = config.GetString(LineKey(i), "", kAnyLayer);
+        return {lower.CStr(), static_cast<size_t>(lower.Length())};
+    };
+    size_t bytes = 0;
+    if (lines > 0) {
+        textBox.SetLines(lines, line);
+        for (int i = 0; i < lines; ++i)
+            bytes += line(i).size() + (i + 1 < lines ? 2 : 0);
+    } else {
+        textBox.SetText("");
     }
-    textBox.SetText(text.c_str());
     RestoreLineMarks(textBox, config);
-    const int length = static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
-    text = std::string();  // a long pad's text is not kept twice while the window opens
+    const int length = static_cast<int>(std::min<size_t>(bytes, INT32_MAX));
 
     // The selection comes back as it was stored, so the caret is where it was; stored
     // values outside the text or in the wrong order are brought into it.

@@ -58,11 +58,21 @@ KPadHighlighter::KPadHighlighter(QTextDocument* document, const KInterpreter& in
                                  const QPalette& palette)
     : document(document), interpreter(interpreter), formats(PadFormats(palette)) {
     connect(document, &QTextDocument::contentsChange, this, &KPadHighlighter::OnContentsChange);
-    noOpener = !HasOpener(document->toPlainText());
+    noOpener = !DocumentHasOpener();
 }
 
 bool KPadHighlighter::HasOpener(const QString& text) {
     return text.contains(QStringLiteral("/*"));
+}
+
+bool KPadHighlighter::DocumentHasOpener() const {
+    // The whole text as one string is searched three times as fast as line by line, but is a
+    // second copy of the text: a very long pad is searched line by line.
+    constexpr int kWholeTextChars = 1 << 23;
+    if (document->characterCount() <= kWholeTextChars) return HasOpener(document->toPlainText());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (HasOpener(block.text())) return true;
+    return false;
 }
 
 bool KPadHighlighter::IsStyled(const QTextBlock& block) {
@@ -115,7 +125,7 @@ void KPadHighlighter::Resume() {
     paused = false;
     // One search of the new text spares a long pad that has no comment (most) the walk over
     // the lines above the first one shown.
-    noOpener = !HasOpener(document->toPlainText());
+    noOpener = !DocumentHasOpener();
 }
 
 bool KPadHighlighter::TokenStyle(int32_t kind, const char* text, KPadStyle& style) const {

@@ -88,6 +88,7 @@ private:
 
     void OnContentsChange(int position, int removed, int added);
     static bool HasOpener(const QString& text);  // holds a block comment's opener
+    bool DocumentHasOpener() const;
     // While the text holds no opener, lines are styled without their states being worked
     // out; once the change from first to last brings one, the lines outside it are known to
     // start and end outside a comment.

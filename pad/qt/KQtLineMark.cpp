@@ -4,26 +4,45 @@
 
 namespace {
 
-class KLineMarkData : public QTextBlockUserData {
+class KPadBlockData : public QTextBlockUserData {
 public:
-    KLineMarkData(KLineKind kind, QString text) : kind(kind), text(std::move(text)) {}
-    const KLineKind kind;
-    const QString text;  // the line as it was marked
+    KLineKind kind = KLineKind::Input;
+    QString markedText;  // the line as it was marked
+    bool continuesLine = false;
 };
 
-const KLineMarkData* MarkOf(const QTextBlock& block) {
-    return block.isValid() ? dynamic_cast<const KLineMarkData*>(block.userData()) : nullptr;
+const KPadBlockData* DataOf(const QTextBlock& block) {
+    return block.isValid() ? dynamic_cast<const KPadBlockData*>(block.userData()) : nullptr;
+}
+
+// The block's data, made when it has none.
+KPadBlockData& OwnData(QTextBlock& block) {
+    auto* data = dynamic_cast<KPadBlockData*>(block.userData());
+    if (!data) {
+        data = new KPadBlockData;
+        block.setUserData(data);
+    }
+    return *data;
 }
 
 void SetMark(QTextBlock block, KLineKind kind, const QString& text) {
-    block.setUserData(kind == KLineKind::Input ? nullptr : new KLineMarkData(kind, text));
+    const KPadBlockData* data = DataOf(block);
+    if (kind == KLineKind::Input && (!data || !data->continuesLine)) {
+        block.setUserData(nullptr);
+        return;
+    }
+    KPadBlockData& own = OwnData(block);
+    own.kind = kind;
+    own.markedText = kind == KLineKind::Input ? QString() : text;
 }
 
 }  // namespace
 
 KLineKind LineKindOf(const QTextBlock& block) {
-    const KLineMarkData* mark = MarkOf(block);
-    return mark && mark->text == block.text() ? mark->kind : KLineKind::Input;
+    const KPadBlockData* data = DataOf(block);
+    return data && data->kind != KLineKind::Input && data->markedText == block.text()
+               ? data->kind
+               : KLineKind::Input;
 }
 
 void MarkBlock(QTextBlock block, KLineKind kind) {
@@ -33,13 +52,25 @@ void MarkBlock(QTextBlock block, KLineKind kind) {
 bool SettleMarks(QTextDocument& document, int position, int added) {
     const QTextBlock first = document.findBlock(position);
     const QTextBlock last = document.findBlock(position + added);
-    const KLineMarkData* mark = MarkOf(first);
-    if (!mark || first == last || mark->text == first.text() || MarkOf(last)) return false;
-    if (mark->text != last.text()) return false;
+    const KPadBlockData* mark = DataOf(first);
+    const KPadBlockData* lastData = DataOf(last);
+    if (!mark || mark->kind == KLineKind::Input || first == last ||
+        mark->markedText == first.text() || (lastData && lastData->kind != KLineKind::Input))
+        return false;
+    if (mark->markedText != last.text()) return false;
     const KLineKind kind = mark->kind;
     SetMark(first, KLineKind::Input, QString());
     MarkBlock(last, kind);
     return true;
+}
+
+bool ContinuesLine(const QTextBlock& block) {
+    const KPadBlockData* data = DataOf(block);
+    return data && data->continuesLine;
+}
+
+void SetContinuesLine(QTextBlock block) {
+    if (block.isValid()) OwnData(block).continuesLine = true;
 }
 
 void KLineMarkUndo::undo() {

@@ -1,9 +1,16 @@
-// KQtLineMark: the pad's marks of result and error lines, kept on the editor's blocks.
+// KQtLineMark: what the pad keeps on the editor's blocks: the marks of result and error lines,
+// and where a long line is shown wrapped over several blocks.
 //
-// A mark is user data on a QTextBlock, so it moves with its line as lines are inserted or
-// removed above it; it keeps the text the line had when marked and counts only while the line
-// still reads so. Setting a mark leaves the line's style as it is: the highlighter styles the
-// line again when its text changes, or when the text box asks it to.
+// Both are user data on a QTextBlock, so they move with their block as lines are inserted or
+// removed above it. A mark keeps the text the line had when marked and counts only while the
+// line still reads so. Setting a mark leaves the line's style as it is: the highlighter styles
+// the line again when its text changes, or when the text box asks it to.
+//
+// A block that continues the line of the block before it (a piece of a very long line, shown
+// wrapped so that the editor lays out a bounded piece at a time) says so. When a block is split,
+// the first part keeps its data and the new block after it starts a line of its own; when two
+// blocks are joined, the first keeps its data: so a break typed into a wrapped line ends the
+// line there, and joining a piece to the one before makes them one block of the same line.
 #pragma once
 
 #include <QAbstractUndoItem>
@@ -22,6 +29,11 @@ void MarkBlock(QTextBlock block, KLineKind kind);
 // first line that now reads as its last line (a line broken at its start) moves there. Returns
 // whether it moved: both lines then want styling again.
 bool SettleMarks(QTextDocument& document, int position, int added);
+
+// Whether block continues the line of the block before it.
+bool ContinuesLine(const QTextBlock& block);
+// Makes block a continuation of the line before it.
+void SetContinuesLine(QTextBlock block);
 
 // One mark set by the pad, as a step of the document's undo history: undone and redone with
 // the text changes of the same edit block, whose change signal restyles the line.

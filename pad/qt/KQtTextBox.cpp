@@ -18,6 +18,13 @@ namespace {
 
 constexpr int kLineBreakBytes = 2;  // CR LF in the pad's text, one separator in the editor's
 
+// A line longer than this many characters is shown in pieces of kPieceChars, one block each:
+// the editor lays out a block whole, which for a line of megabytes takes seconds and gigabytes.
+constexpr qsizetype kLongestBlock = 65536;
+constexpr qsizetype kPieceChars = 8192;
+// The text goes into the document in pieces of about this many characters.
+constexpr qsizetype kInsertChars = qsizetype{1} << 20;
+
 // Delivers the resize events that widget and its children hold back while hidden, as showing
 // them would.
 void SendHeldResizes(QWidget& widget) {
@@ -51,14 +58,21 @@ QTextDocument& KQtTextBox::Document() const {
 }
 
 void KQtTextBox::OnContentsChange(int position, int added) {
-    // Lines before the one holding the change keep their bytes, so their starts stay right,
-    // and so does the start of that line itself.
-    const int line = std::max(Document().findBlock(position).blockNumber(), 0);
-    if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
     if (SettleMarks(Document(), position, added)) {
         Restyle(Document().findBlock(position));
         Restyle(Document().findBlock(position + added));
     }
+    if (wrapped) {
+        // Lines and blocks part ways here: everything is worked out again when next needed.
+        lineBlocks.clear();
+        lineStarts.assign(1, 0);
+        edited = {0, 0};
+        return;
+    }
+    // Lines before the one holding the change keep their bytes, so their starts stay right,
+    // and so does the start of that line itself.
+    const int line = std::max(Document().findBlock(position).blockNumber(), 0);
+    if (static_cast<int>(lineStarts.size()) > line + 1) lineStarts.resize(line + 1);
     // The lines after the one where the new text ends are as they were. Qt may count the
     // document's final separator in the change; its block then is not found, and no line
     // counts as untouched.
@@ -74,23 +88,63 @@ KEditedLines KQtTextBox::TakeEditedLines() {
     return taken;
 }
 
+// ---- lines and blocks
+
+bool KQtTextBox::StartsLine(const QTextBlock& block) const {
+    return !wrapped || block.blockNumber() == 0 || !ContinuesLine(block);
+}
+
+const std::vector<int>& KQtTextBox::LineBlocks() {
+    if (lineBlocks.empty()) {
+        for (QTextBlock block = Document().begin(); block.isValid(); block = block.next())
+            if (StartsLine(block)) lineBlocks.push_back(block.blockNumber());
+    }
+    return lineBlocks;
+}
+
+QTextBlock KQtTextBox::LineBlock(int line) {
+    if (!wrapped) return Document().findBlockByNumber(line);
+    const std::vector<int>& starts = LineBlocks();
+    if (line < 0 || line >= static_cast<int>(starts.size())) return QTextBlock();
+    return Document().findBlockByNumber(starts[static_cast<size_t>(line)]);
+}
+
+int KQtTextBox::LineOfBlock(const QTextBlock& block) {
+    if (!wrapped) return block.blockNumber();
+    const std::vector<int>& starts = LineBlocks();
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), block.blockNumber()) -
+                            starts.begin()) -
+           1;
+}
+
+int KQtTextBox::LineBytes(const QTextBlock& first, QTextBlock* next) const {
+    int bytes = Utf8Length(first.text());
+    QTextBlock block = first.next();
+    for (; block.isValid() && !StartsLine(block); block = block.next())
+        bytes += Utf8Length(block.text());
+    if (next) *next = block;
+    return bytes;
+}
+
+// ---- positions
+
 int KQtTextBox::LineStart(int line) {
     while (static_cast<int>(lineStarts.size()) <= line) {
         const int last = static_cast<int>(lineStarts.size()) - 1;
-        const QTextBlock block = Document().findBlockByNumber(last);
-        lineStarts.push_back(lineStarts.back() + Utf8Length(block.text()) + kLineBreakBytes);
+        lineStarts.push_back(lineStarts.back() + LineBytes(LineBlock(last)) + kLineBreakBytes);
     }
     return lineStarts[line];
 }
 
 void KQtTextBox::CacheThrough(int bytes) {
-    const int lines = Document().blockCount();
+    const int lines = LineCount();
     int cached = static_cast<int>(lineStarts.size());
     if (lineStarts.back() > bytes || cached >= lines) return;
-    QTextBlock block = Document().findBlockByNumber(cached - 1);
+    QTextBlock block = LineBlock(cached - 1);
     while (cached < lines && lineStarts.back() <= bytes) {
-        lineStarts.push_back(lineStarts.back() + Utf8Length(block.text()) + kLineBreakBytes);
-        block = block.next();
+        QTextBlock next;
+        lineStarts.push_back(lineStarts.back() + LineBytes(block, &next) + kLineBreakBytes);
+        block = next;
         ++cached;
     }
 }
@@ -99,7 +153,13 @@ int KQtTextBox::ByteFromPosition(int pos) {
     const QTextBlock block = Document().findBlock(std::max(pos, 0));
     const QString text = block.text();
     const int column = std::clamp(pos - block.position(), 0, static_cast<int>(text.size()));
-    return LineStart(block.blockNumber()) + Utf8Length(QStringView(text).left(column));
+    const int line = LineOfBlock(block);
+    int bytes = LineStart(line);
+    // The pieces of a wrapped line before the one that holds pos.
+    for (QTextBlock piece = LineBlock(line); piece.isValid() && piece != block;
+         piece = piece.next())
+        bytes += Utf8Length(piece.text());
+    return bytes + Utf8Length(QStringView(text).left(column));
 }
 
 int KQtTextBox::PositionFromByte(int bytes) {
@@ -109,13 +169,20 @@ int KQtTextBox::PositionFromByte(int bytes) {
     CacheThrough(bytes);
     const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), bytes);
     const int line = static_cast<int>(after - lineStarts.begin()) - 1;
-    const QTextBlock block = Document().findBlockByNumber(line);
-    return block.position() + Utf8Column(block.text(), bytes - lineStarts[line]);
+    QTextBlock block = LineBlock(line);
+    int rest = bytes - lineStarts[line];
+    for (QTextBlock next = block.next(); next.isValid() && !StartsLine(next); next = next.next()) {
+        const int length = Utf8Length(block.text());
+        if (rest < length) break;
+        rest -= length;
+        block = next;
+    }
+    return block.position() + Utf8Column(block.text(), rest);
 }
 
 int KQtTextBox::ByteLength() {
-    const QTextBlock last = Document().lastBlock();
-    return LineStart(last.blockNumber()) + Utf8Length(last.text());
+    const int last = LineCount() - 1;
+    return LineStart(last) + LineBytes(LineBlock(last));
 }
 
 void KQtTextBox::GetSelection(int& start, int& end) {
@@ -131,14 +198,30 @@ int KQtTextBox::LineFromChar(int pos) {
     return static_cast<int>(after - lineStarts.begin()) - 1;
 }
 
+// ---- lines
+
 int KQtTextBox::GetLine(int i, char* buffer, int max) {
-    const QTextBlock block = Document().findBlockByNumber(i);
+    QTextBlock block = LineBlock(i);
     if (!block.isValid() || max <= 0) return 0;
     std::string bytes;
-    AppendUtf8(block.text(), bytes);
-    const int n = std::min(static_cast<int>(bytes.size()), max);
+    do {
+        AppendUtf8(block.text(), bytes);
+        block = block.next();
+    } while (block.isValid() && !StartsLine(block) && bytes.size() < static_cast<size_t>(max));
+    const int n = static_cast<int>(std::min(bytes.size(), static_cast<size_t>(max)));
     std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
     return n;
+}
+
+int KQtTextBox::LineLength(int i) {
+    const int count = LineCount();
+    if (i < 0 || i >= count) return 0;
+    if (i + 1 < count) return LineStart(i + 1) - LineStart(i) - kLineBreakBytes;
+    return ByteLength() - LineStart(i);
+}
+
+int KQtTextBox::LineCount() {
+    return wrapped ? static_cast<int>(LineBlocks().size()) : Document().blockCount();
 }
 
 void KQtTextBox::ReplaceSelection(const char* text) {
@@ -148,25 +231,115 @@ void KQtTextBox::ReplaceSelection(const char* text) {
 }
 
 void KQtTextBox::SetText(const char* text) {
-    const QString shown = QtTextFromPad(text);
-    if (editor.isVisible()) {
-        editor.setPlainText(shown);
-    } else {
-        // A hidden editor holds its resize events back until it is shown, and the first one
-        // lays out every line again. So the window is laid out at its present size first, with
-        // room for the scroll bar that a long text brings, and the text arrives into that.
-        const Qt::ScrollBarPolicy policy = editor.verticalScrollBarPolicy();
+    const std::string_view all(text ? text : "");
+    SetLines(1, [all](int) { return all; });
+}
+
+void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>& line) {
+    // A hidden editor holds its resize events back until it is shown, and the first one lays
+    // out every line again. So the window is laid out at its present size first, with room
+    // for the scroll bar that a long text brings, and the text arrives into that.
+    const bool hidden = !editor.isVisible();
+    const Qt::ScrollBarPolicy policy = editor.verticalScrollBarPolicy();
+    if (hidden) {
         if (policy == Qt::ScrollBarAsNeeded)
             editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         SendHeldResizes(*editor.window());
-        editor.setPlainText(shown);
-        editor.setVerticalScrollBarPolicy(policy);
     }
-    lineStarts.assign(1, 0);
-}
+    editor.setPlainText(QString());
+    wrapped = false;
+    lineBlocks.clear();
 
-int KQtTextBox::LineCount() {
-    return Document().blockCount();
+    // The lines go in as pieces of text of about kInsertChars, as one change the undo history
+    // does not keep; a very long line is broken into blocks of kPieceChars, noted to be one.
+    QTextDocument& document = Document();
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    QString piece;
+    piece.reserve(kInsertChars + kLongestBlock);
+    int block = 0;  // the block that the end of piece is in
+    std::vector<int> continuing;
+    auto flush = [&] {
+        if (piece.size() < kInsertChars) return;
+        cursor.insertText(piece);
+        piece.resize(0);  // keeps its room for the next piece
+    };
+    auto add = [&](QStringView text) {
+        piece += text;
+        flush();
+    };
+    auto lineBreak = [&] {
+        add(u"\n");
+        ++block;
+    };
+    // One line of the editor (a stored line may hold line breaks: each part is a line here),
+    // converted a bounded number of bytes at a time, so that a line of megabytes is never held
+    // whole in a second form.
+    auto addPart = [&](std::string_view bytes) {
+        const bool wrap = bytes.size() > static_cast<size_t>(kLongestBlock);
+        qsizetype column = 0;  // characters in the block being filled
+        for (size_t at = 0; at < bytes.size();) {
+            size_t n = std::min(bytes.size() - at, static_cast<size_t>(kInsertChars));
+            // Not inside a character's UTF-8 sequence (a byte that starts none ends it anyway).
+            for (int back = 0; back < 3 && at + n < bytes.size() &&
+                               (static_cast<unsigned char>(bytes[at + n]) & 0xC0) == 0x80;
+                 ++back)
+                --n;
+            if (!wrap) {
+                AppendQtText(bytes.data() + at, n, piece);
+                flush();
+                at += n;
+                continue;
+            }
+            const QString text = QtTextFromBytes(bytes.data() + at, n);
+            at += n;
+            for (qsizetype i = 0; i < text.size();) {
+                if (column >= kPieceChars) {
+                    lineBreak();
+                    continuing.push_back(block);
+                    column = 0;
+                }
+                qsizetype take = std::min(kPieceChars - column, text.size() - i);
+                if (i + take < text.size() && text[i + take].isLowSurrogate() &&
+                    text[i + take - 1].isHighSurrogate()) {
+                    // A full block would end between the halves of a surrogate pair: it ends
+                    // one character early (late, for a block of one).
+                    take = take > 1 ? take - 1 : take + 1;
+                    column = kPieceChars;
+                } else {
+                    column += take;
+                }
+                add(QStringView(text).mid(i, take));
+                i += take;
+            }
+        }
+    };
+    for (int i = 0; i < std::max(count, 1); ++i) {
+        const std::string_view bytes = i < count ? line(i) : std::string_view();
+        if (i > 0) lineBreak();
+        // CR LF, a lone CR and a lone LF inside a stored line each break it.
+        for (size_t start = 0;;) {
+            const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+            addPart(bytes.substr(start, end - start));
+            if (end == bytes.size()) break;
+            lineBreak();
+            start =
+                end +
+                (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+        }
+    }
+    cursor.insertText(piece);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    for (int number : continuing)
+        SetContinuesLine(document.findBlockByNumber(number));
+    wrapped = !continuing.empty();
+    lineBlocks.clear();
+    lineStarts.assign(1, 0);
+    editor.moveCursor(QTextCursor::Start);
+    if (hidden) editor.setVerticalScrollBarPolicy(policy);
 }
 
 void KQtTextBox::SetSelection(int start, int end) {
@@ -181,26 +354,31 @@ void KQtTextBox::ScrollCaret() {
     editor.ensureCursorVisible();
 }
 
+// ---- marks
+
 KLineKind KQtTextBox::GetLineKind(int i) {
-    return LineKindOf(Document().findBlockByNumber(i));
+    return LineKindOf(LineBlock(i));
 }
 
 std::vector<int> KQtTextBox::LinesOfKind(KLineKind kind) {
     std::vector<int> lines;
     int i = 0;
-    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next(), ++i)
+    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next()) {
+        if (!StartsLine(block)) continue;
         if (LineKindOf(block) == kind) lines.push_back(i);
+        ++i;
+    }
     return lines;
 }
 
 void KQtTextBox::SetLineKind(int i, KLineKind kind) {
-    const QTextBlock block = Document().findBlockByNumber(i);
+    const QTextBlock block = LineBlock(i);
     if (!block.isValid()) return;
     const KLineKind before = LineKindOf(block);
     MarkBlock(block, kind);
     // Inside a step the change signal at its end restyles the line.
     if (inStep) {
-        Document().appendUndoItem(new KLineMarkUndo(Document(), i, before, kind));
+        Document().appendUndoItem(new KLineMarkUndo(Document(), block.blockNumber(), before, kind));
     } else {
         Restyle(block);
     }

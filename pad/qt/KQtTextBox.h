@@ -5,16 +5,24 @@
 // cache of every line's starting byte, invalidated from the first line a change touches, so a
 // caret near the end of a long pad costs one line's worth of work, not the whole text's. The
 // pad's line marks live on the editor's blocks (KQtLineMark.h).
+//
+// A line of more than 65,536 characters arriving with a whole text (SetText, SetLines) is shown
+// wrapped, in blocks of 8,192 characters that say they continue the line (KQtLineMark.h): the
+// editor lays out a block whole, and a line of megabytes laid out at once takes seconds and
+// gigabytes. The pad still sees one line; a line break typed into it ends the line there. Once
+// a text has wrapped lines, any change makes the box work out lines and blocks afresh, and
+// every line counts as edited.
 #pragma once
 
 #include <QMetaObject>
+#include <QTextBlock>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "pad/KTextBox.h"
 
 class QPlainTextEdit;
-class QTextBlock;
 class QTextDocument;
 
 class KQtTextBox : public KTextBox {
@@ -34,7 +42,9 @@ public:
     int GetLine(int i, char* buffer, int max) override;
     void ReplaceSelection(const char* text) override;
     void SetText(const char* text) override;
+    void SetLines(int count, const std::function<std::string_view(int)>& line) override;
     int LineCount() override;
+    int LineLength(int i) override;
     void SetSelection(int start, int end) override;
     void ScrollCaret() override;
     KLineKind GetLineKind(int i) override;
@@ -56,6 +66,16 @@ public:
 
 private:
     QTextDocument& Document() const;
+    // Whether block begins a line of the pad (and is not a piece continuing the one before).
+    bool StartsLine(const QTextBlock& block) const;
+    // The first block of every line, by line (with wrapped lines only).
+    const std::vector<int>& LineBlocks();
+    // The first block of line `line`; invalid when there is no such line.
+    QTextBlock LineBlock(int line);
+    // The line that block belongs to.
+    int LineOfBlock(const QTextBlock& block);
+    // Bytes in the line that begins at block first; *next gets the first block of the next.
+    int LineBytes(const QTextBlock& first, QTextBlock* next = nullptr) const;
     // Byte offset at which line (block) number `line` starts; extends the cache up to it.
     int LineStart(int line);
     // Extends the cache until it holds a line starting beyond bytes, or every line.
@@ -69,5 +89,7 @@ private:
     std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
     KEditedLines edited;  // the lines changed since the last TakeEditedLines; {0, 0} at first
     QMetaObject::Connection changeWatch;
-    bool inStep = false;  // inside RunAsOneStep: marks are recorded for undo
+    bool inStep = false;          // inside RunAsOneStep: marks are recorded for undo
+    bool wrapped = false;         // some line is shown over several blocks
+    std::vector<int> lineBlocks;  // LineBlocks(), while it is known
 };

@@ -119,14 +119,23 @@ std::vector<int> Utf8Columns(QStringView s) {
 }
 
 QString QtTextFromPad(const char* text) {
-    if (!text) return QString();
+    return text ? QtTextFromBytes(text, std::strlen(text)) : QString();
+}
+
+QString QtTextFromBytes(const char* text, size_t n) {
+    QString result;
+    AppendQtText(text, n, result);
+    return result;
+}
+
+void AppendQtText(const char* text, size_t n, QString& result) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const size_t n = std::strlen(text);
-    // Every byte gives at most one character (a 4-byte sequence gives two), so the result is
+    // Every byte gives at most one character (a 4-byte sequence gives two), so the text is
     // written straight into room for n of them.
-    QString result(static_cast<qsizetype>(n), Qt::Uninitialized);
+    const qsizetype before = result.size();
+    result.resize(before + static_cast<qsizetype>(n));
     char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
-    char16_t* out = begin;
+    char16_t* out = begin + before;
     for (size_t i = 0; i < n;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
@@ -155,5 +164,4 @@ QString QtTextFromPad(const char* text) {
         }
     }
     result.truncate(out - begin);
-    return result;
 }

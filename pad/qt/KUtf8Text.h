@@ -32,3 +32,7 @@ std::vector<int> Utf8Columns(QStringView s);
 // above, and every CR LF, lone CR and lone LF made a single '\n', which Qt takes as a
 // paragraph break.
 QString QtTextFromPad(const char* text);
+// The same for the n bytes at text, which may hold NUL bytes.
+QString QtTextFromBytes(const char* text, size_t n);
+// QtTextFromBytes appended to out.
+void AppendQtText(const char* text, size_t n, QString& out);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <string>
+#include <vector>
 
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/KUtf8Text.h"
@@ -244,6 +245,70 @@ private slots:
             QCOMPARE(box.LineFromChar(bytes), line);
             QCOMPARE(box.PositionFromByte(bytes), pos);
         }
+    }
+
+    // A line too long to lay out at once is shown over several blocks, and is still one line
+    // to the pad: its bytes, length and positions, its marks' neighbours, and what a line break
+    // typed into it does (it ends the line there, and the rest stays one line).
+    void LongLineIsShownWrapped() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        // Smileys (two QChars each) so that some piece boundaries fall between the halves of
+        // a pair, and a few hundred thousand characters.
+        std::string longLine;
+        for (int i = 0; i < 50000; ++i)
+            longLine += i % 3 ? "ab" : "\xf0\x9f\x98\x80";
+        const std::string text = "1+2\r\n" + longLine + "\r\nlast";
+        box.SetText(text.c_str());
+        QCOMPARE(box.LineCount(), 3);
+        QVERIFY(editor.document()->blockCount() > 10);
+        for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.text().size() <= 65536);
+        std::vector<char> line(longLine.size() + 10);
+        QCOMPARE(box.GetLine(1, line.data(), static_cast<int>(line.size())),
+                 static_cast<int>(longLine.size()));
+        QCOMPARE(std::string(line.data(), longLine.size()), longLine);
+        QCOMPARE(box.LineLength(1), static_cast<int>(longLine.size()));
+        QCOMPARE(box.ByteLength(), static_cast<int>(text.size()));
+        QCOMPARE(ReferenceText(editor).size() > text.size(), true);  // the pieces' breaks
+        box.SetLineKind(2, KLineKind::Result);
+        QCOMPARE(box.LinesOfKind(KLineKind::Result), std::vector<int>{2});
+        QCOMPARE(box.GetLineKind(2), KLineKind::Result);
+
+        // Byte positions across the pieces, boundaries among them, come back as they went.
+        for (int bytes : {5, 6, 8192 + 5, 20001, 65536, static_cast<int>(text.size()) - 6,
+                          static_cast<int>(text.size()) - 4, static_cast<int>(text.size())}) {
+            int at = bytes;
+            while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+                --at;  // the start of its character
+            box.SetSelection(at, at);
+            int start = -1, end = -1;
+            box.GetSelection(start, end);
+            QCOMPARE(end, at);
+            QCOMPARE(box.LineFromChar(at),
+                     at < 5 ? 0 : (at < 5 + static_cast<int>(longLine.size()) + 2 ? 1 : 2));
+        }
+
+        // A line break typed in the middle ends the line there; the rest is one line.
+        const int split = 5 + 30000;  // a character boundary: 30000 is a multiple of 8 bytes
+        QCOMPARE(30000 % 8, 0);
+        box.SetSelection(split, split);
+        box.ReplaceSelection("\r\n");
+        QCOMPARE(box.LineCount(), 4);
+        QCOMPARE(box.LineLength(1), 30000);
+        QCOMPARE(box.LineLength(2), static_cast<int>(longLine.size()) - 30000);
+        std::vector<char> rest(longLine.size());
+        const int n = box.GetLine(2, rest.data(), static_cast<int>(rest.size()));
+        QCOMPARE(std::string(rest.data(), static_cast<size_t>(n)), longLine.substr(30000));
+        QCOMPARE(box.GetLineKind(3), KLineKind::Result);
+        const KEditedLines edited = box.TakeEditedLines();
+        QCOMPARE(edited.first, 0);  // with wrapped lines, any line may have changed
+        QCOMPARE(edited.tail, 0);
+
+        // A text without long lines is back to one block a line.
+        box.SetText("a\r\nb");
+        QCOMPARE(editor.document()->blockCount(), 2);
+        QCOMPARE(box.LineCount(), 2);
     }
 
     void Utf8MatchesQt_data() {
