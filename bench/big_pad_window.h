@@ -26,14 +26,15 @@ inline std::string Line(int i) {
     return std::to_string(i % 1000) + "." + std::to_string(i % 7);
 }
 
-// The store of a saved pad of kPadLines lines, caret at the top.
-inline std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder, bool withFile) {
+// The store of a saved pad of `lines` lines, caret at the top.
+inline std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder, bool withFile,
+                                         int lines = kPadLines) {
     KString locations[KConfig::kLayerCount];
     if (withFile)
         locations[KConfig::kUserLayer] = folder.filePath("Settings.cfg").toUtf8().constData();
     auto config = std::make_unique<KConfig>(locations);
-    config->SetInt("Text/Lines", kPadLines, KConfig::kUserLayer);
-    for (int i = 0; i < kPadLines; ++i) {
+    config->SetInt("Text/Lines", lines, KConfig::kUserLayer);
+    for (int i = 0; i < lines; ++i) {
         const std::string line = Line(i);
         config->SetString(KString::Format("Text/Line_%d", i),
                           KString(line.data(), static_cast<int>(line.size())), KConfig::kUserLayer);
@@ -44,7 +45,8 @@ inline std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder, bool withF
 
 class KBigPadWindow {
 public:
-    explicit KBigPadWindow(bool withFile) : config(BigStore(folder, withFile)), dlg(*config) {
+    explicit KBigPadWindow(bool withFile, int lines = kPadLines)
+        : config(BigStore(folder, withFile, lines)), dlg(*config) {
         dlg.OnInitDialog();
         dlg.resize(400, 300);
         dlg.show();
@@ -55,6 +57,7 @@ public:
 
     KConfig& Store() { return *config; }
     KPadEditor& Editor() { return *editor; }
+    CLintrelDlg& Window() { return dlg; }
 
     // Puts the caret at the start of line `line` (kPadLines: the end of the text) and opens an
     // empty line there, as a user would with End, Enter without evaluating and Up.
@@ -79,6 +82,11 @@ public:
         }
     }
     void Enter() { Key(Qt::Key_Return, QStringLiteral("\r")); }
+    // Selects the whole text (Ctrl+A) and deletes it (Delete).
+    void DeleteEverything() {
+        Key(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+        Key(Qt::Key_Delete, QString());
+    }
 
     // The text of the caret's line, and of the line `offset` lines from it.
     QString LineAtCaret(int offset = 0) const {
@@ -87,9 +95,9 @@ public:
     }
 
 private:
-    void Key(int key, const QString& text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    void Key(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(editor, &press);
         QApplication::sendEvent(editor, &release);
     }
