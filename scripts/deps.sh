@@ -14,7 +14,7 @@ if [ "$set_name" = package ] || [ "$set_name" = test ]; then
     packages+=(dpkg-dev file)
 fi
 if [ "$set_name" = test ]; then
-    packages+=(clang libclang-rt-14-dev xvfb xauth
+    packages+=(clang libclang-rt-14-dev xvfb xauth xdotool
                appstream desktop-file-utils groff-base bash-completion)
 fi
 if [ "$set_name" = bench ]; then
