@@ -48,7 +48,10 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
     textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&textBox, &KPadEditor::EvaluateRequested, this, &CLintrelDlg::Evaluate);
     connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
-    connect(bar, &KMessageBar::VisibilityChanged, this, &CLintrelDlg::FitTextBox);
+    connect(bar, &KMessageBar::VisibilityChanged, this, [this] {
+        FitTextBox();
+        textBox.ensureCursorVisible();  // the text's room changed under the caret
+    });
     connect(bar, &KMessageBar::RetryClicked, this, &CLintrelDlg::RetrySave);
     connect(&autosave, &KQtAutosave::SaveFailed, this, &CLintrelDlg::TellSaveFailed);
     connect(&autosave, &KQtAutosave::Saved, this, &CLintrelDlg::TellSaved);
