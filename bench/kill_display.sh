@@ -91,7 +91,17 @@ for round in $(seq "$rounds"); do
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/runtime \
         "$bin/lintrel" >"$home/pad.log" 2>&1 &
     pad=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Lintrel II$' | head -n 1)
+    window=""
+    for _ in $(seq 600); do
+        window=$(xdotool search --onlyvisible --name '^Lintrel II$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] || ! kill -0 "$pad" 2>/dev/null && break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        echo "round $round: the pad showed no window:" >&2
+        head -n 20 "$home/pad.log" >&2
+        exit 1
+    fi
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     sleep 0.3
     xdotool type --delay 15 '7*104'

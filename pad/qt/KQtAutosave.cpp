@@ -18,14 +18,10 @@ KQtAutosave::KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& wind
         if (running) quiet.start();
     });
     window.installEventFilter(this);
-    // The writer's thread only posts the news; the outcome is taken on this one.
-    saver.WatchAutosaves([this] {
-        QMetaObject::invokeMethod(this, &KQtAutosave::TakeOutcome, Qt::QueuedConnection);
-    });
 }
 
 KQtAutosave::~KQtAutosave() {
-    saver.WatchAutosaves({});
+    Stop();
 }
 
 void KQtAutosave::TakeOutcome() {
@@ -39,13 +35,21 @@ void KQtAutosave::TakeOutcome() {
 }
 
 void KQtAutosave::Start() {
+    if (running) return;
     running = true;
+    // The writer's thread only posts the news; the outcome is taken on this one.
+    saver.WatchAutosaves([this] {
+        QMetaObject::invokeMethod(this, &KQtAutosave::TakeOutcome, Qt::QueuedConnection);
+    });
 }
 
 void KQtAutosave::Stop() {
+    if (!running) return;
     running = false;
     quiet.stop();
     step.stop();
+    // Nothing reaches this object once the pad is closing: the store may go before it.
+    saver.WatchAutosaves({});
 }
 
 void KQtAutosave::SaveAfterEnter() {

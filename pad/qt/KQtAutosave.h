@@ -3,7 +3,8 @@
 // dialog reports an Enter (SaveAfterEnter). An autosave runs in steps of kLinesPerStep lines
 // with the event loop between them, so a long pad keeps taking keys while it is saved.
 // Between Start and Stop only; a closing pad saves by itself. Each autosave's outcome is
-// signalled as soon as its file is written or refused.
+// signalled as soon as its file is written or refused; the store is watched for it only
+// between Start and Stop, so a stopped autosave may outlive the store.
 #pragma once
 
 #include <QObject>
