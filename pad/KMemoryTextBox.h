@@ -59,7 +59,6 @@ public:
     KWindowSize smallest{1, 1};
     KWindowSize frame;        // what a window manager put around it
     KWindowSize assumed;      // the frame size the last opening counted on
-    bool askedFrame = false;  // whether the opening asked the desktop for the frame
 
     KWindowRect GetWindowRect() override { return rect; }
     void PlaceWindow(const KWindowRect& r) override { rect = r; }
@@ -69,5 +68,4 @@ public:
     KWindowSize SmallestUseful() override { return smallest; }
     KWindowSize FrameSize() override { return frame; }
     void AssumeFrameSize(KWindowSize size) override { assumed = size; }
-    void AskFrameSize() override { askedFrame = true; }
 };

@@ -40,8 +40,4 @@ public:
     // The frame size to count on for placements made before the window is framed (the one
     // seen last time); a wrong guess is mended once the real frame shows.
     virtual void AssumeFrameSize(KWindowSize /*frame*/) {}
-    // Before the window shows, with no frame size to count on: asks the desktop for the frame
-    // it will draw, and counts on that. A wait of a few milliseconds; nothing happens where
-    // the desktop cannot tell.
-    virtual void AskFrameSize() {}
 };

@@ -18,7 +18,6 @@ constexpr int kAnyLayer = KConfig::kAnyLayer;
 constexpr int kUserLayer = KConfig::kUserLayer;
 constexpr char kLinePrefix[] = "Line_";
 constexpr int kLargestFrame = 256;            // pixels a window manager's frame may add, each way
-constexpr int kLinesWorthAskingFrame = 1000;  // see RestorePadState
 
 KString LineKey(int i) {
     return KString::Format("Text/Line_%d", i);
@@ -144,9 +143,6 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
         std::clamp(config.GetInt("Window/FrameW", 0, kAnyLayer), 0, kLargestFrame),
         std::clamp(config.GetInt("Window/FrameH", 0, kAnyLayer), 0, kLargestFrame)};
     window.AssumeFrameSize(frame);
-    // Without one (the first start, or the first after an upgrade), a long pad is worth the
-    // wait for the desktop's answer; a short one is corrected at little cost.
-    if (frame.w == 0 && frame.h == 0 && lines >= kLinesWorthAskingFrame) window.AskFrameSize();
     window.PlaceWindow(UsableWindowRect(r, window.Screens(), window.SmallestUseful()));
     if (maximized) window.Maximize();
 

@@ -1,7 +1,5 @@
 #include "pad/qt/KQtPadWindow.h"
 
-#include "pad/qt/KFrameExtents.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -63,11 +61,6 @@ KWindowSize KQtPadWindow::FrameSize() {
 
 void KQtPadWindow::AssumeFrameSize(KWindowSize frame) {
     frameExpected = QSize(frame.w, frame.h);
-}
-
-void KQtPadWindow::AskFrameSize() {
-    if (window.isVisible() || frameExpected != QSize(0, 0)) return;
-    frameExpected = AskFrameExtents().value_or(QSize(0, 0));
 }
 
 QSize KQtPadWindow::FrameExtra() const {

@@ -33,8 +33,6 @@ public:
     KWindowSize SmallestUseful() override;
     KWindowSize FrameSize() override;
     void AssumeFrameSize(KWindowSize frame) override;
-    // Asks an X11 window manager (KFrameExtents).
-    void AskFrameSize() override;
     // Called once the window is shown and whenever it moves or changes size: when the frame
     // has become known since the last placement, and nobody has resized the window since,
     // places it once more so that the frame gets the rectangle asked for.

@@ -220,29 +220,6 @@ TEST_F(PadState, FrameSizeIsRememberedForTheNextOpening) {
     }
 }
 
-// Without a remembered frame, a long pad asks the desktop for the frame before the window
-// shows: a correction afterwards would lay out every line again.
-TEST_F(PadState, LongPadWithoutFrameAsksForIt) {
-    struct Case {
-        int lines;
-        bool frameKept, asks;
-    } cases[] = {
-        {5000, false, true},
-        {5000, true, false},
-        {3, false, false},
-    };
-    for (const Case& c : cases) {
-        config.SetInt("Text/Lines", c.lines, 3);
-        for (int i = 0; i < c.lines; ++i)
-            config.SetString(KString::Format("Text/Line_%d", i), "1+1", 3);
-        config.SetInt("Window/FrameW", c.frameKept ? 2 : 0, 3);
-        config.SetInt("Window/FrameH", c.frameKept ? 24 : 0, 3);
-        KMemoryPadWindow opened;
-        RestorePadState(box, opened, config);
-        EXPECT_EQ(opened.askedFrame, c.asks) << c.lines << " lines, frame kept " << c.frameKept;
-    }
-}
-
 TEST_F(PadState, ShrinkingALongPadRemovesEveryStaleKey) {
     std::string text;
     for (int i = 0; i < 2000; ++i)
