@@ -13,8 +13,8 @@
 #include <string>
 
 #include "config/KConfig.h"
-#include "pad/qt/CLintrelDlg.h"
-#include "pad/qt/KPadEditor.h"
+#include "pad/qt/app/CLintrelDlg.h"
+#include "pad/qt/editor/KPadEditor.h"
 
 namespace bigpad {
 

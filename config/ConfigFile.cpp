@@ -1,6 +1,6 @@
-// KConfigTree's settings files: loading the whole text and replacing the file on save; and the
-// layered store's policy around them: folders made on the way, a file that could not be read
-// kept aside.
+// KConfigTree's locations: a registry location goes to the registry trees, a file is loaded as
+// a whole text and replaced whole on save; and the layered store's policy around them: folders
+// made on the way, a file that could not be read kept aside.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigText.h"
 #include "config/SettingsWrite.h"
+#include "config/registry/RegistryTree.h"
 #include "support/KFile.h"
 #include "support/Paths.h"
 #include "support/ReplaceFile.h"
@@ -61,6 +62,17 @@ void MakeFolderOf(const char* location) {
 }
 
 }  // namespace
+
+KStatus KConfigTree::Load(const char* location) {
+    if (IsRegistryLocation(location)) return LoadRegistryTree(*this, location);
+    return LoadFile(location);
+}
+
+KStatus KConfigTree::Save(const char* location, bool xml) {
+    if (IsRegistryLocation(location)) return SaveRegistryTree(*this, location);
+    if (xml) return KStatus::Failure("XML support is deprecated");
+    return SaveFile(location ? location : fileName.CStr());
+}
 
 KStatus KConfigTree::LoadFile(const char* location) {
     damagedFile = KString();

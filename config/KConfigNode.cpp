@@ -3,13 +3,19 @@
 
 #include <cstring>
 
-#include "config/KChildIndex.h"
-#include "config/KConfigTree.h"
-
 namespace {
 
 // Below this many children a scan is as fast as the table.
 constexpr int kIndexFrom = 16;
+
+// The names of a node's children, by index, for its name index.
+struct KChildNames {
+    const KNodeList& children;
+    std::string_view operator()(int i) const {
+        const KNodeText& n = children[i]->name;
+        return std::string_view(n.CStr(), static_cast<size_t>(n.Length()));
+    }
+};
 
 }  // namespace
 
@@ -34,9 +40,9 @@ int KConfigNode::FindChild(const char* name, int length) const {
         }
         return -1;
     }
-    if (!index) index = std::make_unique<KChildIndex>();
-    if (index->Covered() != children.count) index->Build(children);
-    return index->Find(children, name, length);
+    if (!index) index = std::make_unique<KNameIndex>();
+    if (index->Covered() != children.count) index->Build(children.count, KChildNames{children});
+    return index->Find(std::string_view(name, static_cast<size_t>(length)), KChildNames{children});
 }
 
 int KConfigNode::AddChild(std::unique_ptr<KConfigNode> node) {
@@ -49,7 +55,8 @@ int KConfigNode::AddChild(std::unique_ptr<KConfigNode> node) {
 void KConfigNode::IndexAppended() const {
     // Keep a table that covered every earlier child up to date; any other is rebuilt
     // when next needed.
-    if (index && index->Covered() == children.count - 1) index->Append(children);
+    if (index && index->Covered() == children.count - 1)
+        index->Append(children.count, KChildNames{children});
 }
 
 void KConfigNode::RemoveChild(int at) {
@@ -86,12 +93,4 @@ int KConfigNode::RemoveChildren(const std::function<bool(const KConfigNode&)>& d
     index.reset();
     MarkModified();
     return removed;
-}
-
-void KConfigNode::MarkModified() {
-    KConfigNode* top = this;
-    while (top->parent)
-        top = top->parent;
-    if (top->tree && top->value.IsEmpty() && top->name.Compare("Root") == 0)
-        top->tree->modified = true;
 }

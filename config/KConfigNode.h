@@ -1,7 +1,7 @@
 // KConfigNode: one node of a settings tree: a name (one path component), a text value and
 // an ordered list of owned children; names compare byte for byte and the first of equal
 // names is the one found. Nodes with many children find a child by name in constant time
-// through a KChildIndex, so a child's name must be set before it is added and not changed
+// through a KNameIndex, so a child's name must be set before it is added and not changed
 // while it is a child. Deep trees are walked without recursion.
 #pragma once
 
@@ -11,10 +11,10 @@
 #include "config/KNodeList.h"
 #include "config/KNodeText.h"
 #include "config/KStatus.h"
+#include "core/KNameIndex.h"
 #include "core/KString.h"
 
 class KConfigTree;
-class KChildIndex;
 
 class KConfigNode {
 public:
@@ -54,7 +54,8 @@ public:
     int RemoveChildren(const std::function<bool(const KConfigNode&)>& doomed);
 
     // Follows the parent links to the top node; when that is named "Root", has an empty
-    // value and is owned by a tree, sets the tree's `modified`.
+    // value and is owned by a tree, sets the tree's `modified`. (Defined with the tree, whose
+    // flag it sets.)
     void MarkModified();
 
     // Appends this node's entry with its whole subtree in the text format at `level`
@@ -69,5 +70,5 @@ public:
 
 private:
     void IndexAppended() const;
-    mutable std::unique_ptr<KChildIndex> index;  // built once a node has many children
+    mutable std::unique_ptr<KNameIndex> index;  // built once a node has many children
 };

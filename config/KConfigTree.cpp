@@ -1,7 +1,5 @@
-// KConfigTree: construction, path walk, and dispatch of Load and Save.
+// KConfigTree: construction, the path walk, and the modified mark its nodes set.
 #include "config/KConfigTree.h"
-
-#include "config/registry/RegistryTree.h"
 
 KConfigTree::KConfigTree() {
     NewRoot("Root");
@@ -52,13 +50,10 @@ KConfigNode* KConfigTree::FindPath(const KString& path, bool create, bool* creat
     }
 }
 
-KStatus KConfigTree::Load(const char* location) {
-    if (IsRegistryLocation(location)) return LoadRegistryTree(*this, location);
-    return LoadFile(location);
-}
-
-KStatus KConfigTree::Save(const char* location, bool xml) {
-    if (IsRegistryLocation(location)) return SaveRegistryTree(*this, location);
-    if (xml) return KStatus::Failure("XML support is deprecated");
-    return SaveFile(location ? location : fileName.CStr());
+void KConfigNode::MarkModified() {
+    KConfigNode* top = this;
+    while (top->parent)
+        top = top->parent;
+    if (top->tree && top->value.IsEmpty() && top->name.Compare("Root") == 0)
+        top->tree->modified = true;
 }

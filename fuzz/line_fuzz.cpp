@@ -11,10 +11,10 @@
 
 #include "fuzz/FuzzCheck.h"
 
-#include "pad/Explain.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
+#include "pad/help/Explain.h"
 #include "vm/KInterpreter.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pad/KPadWindow.h"
 #include "pad/KTextBox.h"
 
 class KMemoryTextBox : public KTextBox {
@@ -48,24 +47,4 @@ private:
     void MoveMarks(int first, int last, int newLast);
 
     std::vector<KLineMark> marks;  // by line; lines past its end have none
-};
-
-// A window that only remembers where it was put, on the screens a test gives it.
-class KMemoryPadWindow : public KPadWindow {
-public:
-    KWindowRect rect;
-    bool maximized = false;
-    std::vector<KWindowRect> screens;
-    KWindowSize smallest{1, 1};
-    KWindowSize frame;        // what a window manager put around it
-    KWindowSize assumed;      // the frame size the last opening counted on
-
-    KWindowRect GetWindowRect() override { return rect; }
-    void PlaceWindow(const KWindowRect& r) override { rect = r; }
-    bool IsMaximized() override { return maximized; }
-    void Maximize() override { maximized = true; }
-    std::vector<KWindowRect> Screens() override { return screens; }
-    KWindowSize SmallestUseful() override { return smallest; }
-    KWindowSize FrameSize() override { return frame; }
-    void AssumeFrameSize(KWindowSize size) override { assumed = size; }
 };

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/KNameIndex.h"
 #include "lang/Operators.h"
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
-#include "vm/KNameIndex.h"
 #include "vm/KNumber.h"
 
 namespace {
@@ -228,7 +228,7 @@ constexpr BinaryName kBinaryNames[] = {
     {"mod", Group::Arithmetic, 5},
 };
 
-constexpr KNameIndex<64> kBinaryIndex(kBinaryNames);
+constexpr KFixedNameIndex<64> kBinaryIndex(kBinaryNames);
 
 // The tables' rows agree with the names given to them.
 constexpr bool RowsAgree() {

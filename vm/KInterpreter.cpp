@@ -1,12 +1,11 @@
 // The op handlers, the value stack, the variables and the function table.
 #include "vm/KInterpreter.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "vm/KNameIndex.h"
 #include "vm/KNumber.h"
 
 KInterpreter::~KInterpreter() {
@@ -30,19 +29,8 @@ bool KInterpreter::OnStringConst(const KInstruction& ins) {
     return true;
 }
 
-int KInterpreter::FindCalled(const KString& name) {
-    const KStringBlock* block = name.Block();
-    if (!block) return FindFunction(name.CStr());
-    KCallMemo& memo = callMemos[(reinterpret_cast<uintptr_t>(block) >> 4) % kCallMemos];
-    if (memo.name.Block() == block && memo.tableSize == functions.count) return memo.function;
-    memo.name = name;
-    memo.function = FindFunction(name.CStr());
-    memo.tableSize = functions.count;
-    return memo.function;
-}
-
 bool KInterpreter::OnFncCall(const KInstruction& ins) {
-    const int f = FindCalled(ins.operand);
+    const int f = FindFunction(ins.operand.CStr());
     if (f < 0) {
         SetError(KString::Format("Function %s not implemented", ins.operand.CStr()));
         return false;
@@ -145,30 +133,18 @@ float KInterpreter::PopOtherNumber() {
 
 // ---- the function table ----
 
-void KInterpreter::IndexFunctions() const {
-    size_t size = 16;
-    while (size < 2 * static_cast<size_t>(functions.count))
-        size *= 2;
-    functionSlots.assign(size, 0);
-    for (int i = 0; i < functions.count; ++i) {
-        const char* name = functions[i].name.CStr();
-        size_t at = NameHash(name) & (size - 1);
-        for (; functionSlots[at] != 0; at = (at + 1) & (size - 1))
-            if (std::strcmp(functions[functionSlots[at] - 1].name.CStr(), name) == 0) break;
-        if (functionSlots[at] == 0) functionSlots[at] = i + 1;  // the first of a name stays
-    }
-    indexedCount = functions.count;
-}
-
 int KInterpreter::FindFunction(const char* name) const {
-    if (!name) name = "";
-    if (indexedCount != functions.count) IndexFunctions();
-    const size_t mask = functionSlots.size() - 1;
-    for (size_t at = NameHash(name) & mask; functionSlots[at] != 0; at = (at + 1) & mask) {
-        const int i = functionSlots[at] - 1;
-        if (std::strcmp(functions[i].name.CStr(), name) == 0) return i;
+    auto nameAt = [this](int i) {
+        const KString& n = functions[i].name;
+        return std::string_view(n.CStr(), static_cast<size_t>(n.Length()));
+    };
+    // Entries are only ever appended: one new entry is added to the index, more make it anew.
+    if (functionIndex.Covered() == functions.count - 1) {
+        functionIndex.Append(functions.count, nameAt);
+    } else if (functionIndex.Covered() != functions.count) {
+        functionIndex.Build(functions.count, nameAt);
     }
-    return -1;
+    return functionIndex.Find(name ? name : "", nameAt);
 }
 
 void KInterpreter::RegisterFunction(const char* name, int argumentCount,

@@ -5,10 +5,8 @@
 // through their callbacks; every failure is a message in errorText (see KInterpreterBase).
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "core/KArray.h"
+#include "core/KNameIndex.h"
 #include "core/KString.h"
 #include "vm/KInterpreterBase.h"
 #include "vm/KValue.h"
@@ -69,26 +67,8 @@ public:
 private:
     // PopNumber of a value that is not a number, or of an empty stack.
     float PopOtherNumber();
-    // FindFunction of the operand of a call. Every call looks its function up, and most lines
-    // call the same few functions, whose names share text blocks (the parser's one block per
-    // operator function, the program's operands): so the answers for a few blocks are kept.
-    // A kept name holds its block, and a shared block is never written, so the same block
-    // is the same name; an answer holds while the table has the size it had (entries are
-    // added, never renamed or removed).
-    int FindCalled(const KString& name);
-    // Makes functionSlots an index of the first entry of every name.
-    void IndexFunctions() const;
 
-    // Open addressing by NameHash: entry number + 1, 0 for a free slot; a power of two at
-    // least twice the table's size. Rebuilt when the table's size is not indexedCount.
-    mutable std::vector<int> functionSlots;
-    mutable int indexedCount = -1;
-
-    struct KCallMemo {
-        KString name;
-        int function = -1;
-        int tableSize = -1;
-    };
-    static constexpr int kCallMemos = 8;
-    std::array<KCallMemo, kCallMemos> callMemos;  // by the name's block address
+    // The function table's names (entries are added, never renamed or removed): brought up to
+    // date with the table when it is searched.
+    mutable KNameIndex functionIndex;
 };

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pad/Explain.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
-#include "pad/Reference.h"
+#include "pad/help/Explain.h"
+#include "pad/help/Reference.h"
 #include "vm/KInterpreter.h"
 
 namespace {

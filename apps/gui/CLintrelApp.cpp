@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "config/GlobalConfig.h"
-#include "pad/qt/CLintrelDlg.h"
-#include "pad/qt/KQuitSignals.h"
-#include "pad/qt/KSingleInstance.h"
+#include "pad/qt/app/AppIcon.h"
+#include "pad/qt/app/CLintrelDlg.h"
+#include "pad/qt/app/KQuitSignals.h"
+#include "pad/qt/app/KSingleInstance.h"
 
 namespace {
 

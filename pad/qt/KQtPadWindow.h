@@ -11,7 +11,7 @@
 #include <QSize>
 #include <optional>
 
-#include "pad/KPadWindow.h"
+#include "pad/state/KPadWindow.h"
 
 class QWidget;
 

@@ -1,8 +1,6 @@
 #include "pad/qt/KQtTextBox.h"
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
-#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,21 +22,6 @@ constexpr qsizetype kLongestBlock = 65536;
 constexpr qsizetype kPieceChars = 8192;
 // The text goes into the document in pieces of about this many characters.
 constexpr qsizetype kInsertChars = qsizetype{1} << 20;
-
-// Delivers the resize events that widget and its children hold back while hidden, as showing
-// them would.
-void SendHeldResizes(QWidget& widget) {
-    if (widget.testAttribute(Qt::WA_PendingResizeEvent)) {
-        QResizeEvent event(widget.size(), QSize());
-        QCoreApplication::sendEvent(&widget, &event);
-        widget.setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
-    const QObjectList children = widget.children();
-    for (QObject* child : children) {
-        auto* inner = qobject_cast<QWidget*>(child);
-        if (inner && !inner->isWindow()) SendHeldResizes(*inner);
-    }
-}
 
 }  // namespace
 
@@ -236,16 +219,6 @@ void KQtTextBox::SetText(const char* text) {
 }
 
 void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>& line) {
-    // A hidden editor holds its resize events back until it is shown, and the first one lays
-    // out every line again. So the window is laid out at its present size first, with room
-    // for the scroll bar that a long text brings, and the text arrives into that.
-    const bool hidden = !editor.isVisible();
-    const Qt::ScrollBarPolicy policy = editor.verticalScrollBarPolicy();
-    if (hidden) {
-        if (policy == Qt::ScrollBarAsNeeded)
-            editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        SendHeldResizes(*editor.window());
-    }
     editor.setPlainText(QString());
     wrapped = false;
     lineBlocks.clear();
@@ -339,7 +312,6 @@ void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>&
     lineBlocks.clear();
     lineStarts.assign(1, 0);
     editor.moveCursor(QTextCursor::Start);
-    if (hidden) editor.setVerticalScrollBarPolicy(policy);
 }
 
 void KQtTextBox::SetSelection(int start, int end) {

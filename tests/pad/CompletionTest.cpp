@@ -1,6 +1,6 @@
 // Completion: the word at the caret, what is offered for it, when the list opens by itself,
 // what accepting inserts.
-#include "pad/Completion.h"
+#include "pad/help/Completion.h"
 
 #include <gtest/gtest.h>
 

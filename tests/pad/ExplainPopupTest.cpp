@@ -1,11 +1,11 @@
 // The explanation popup's text: lines broken and cut to the popup's width.
-#include "pad/ExplainPopup.h"
+#include "pad/help/ExplainPopup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "pad/Explain.h"
+#include "pad/help/Explain.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Explaining a line: how it is read and what Enter would write, with nothing changed for real.
-#include "pad/Explain.h"
+#include "pad/help/Explain.h"
 
 #include <gtest/gtest.h>
 

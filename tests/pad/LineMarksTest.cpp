@@ -1,7 +1,7 @@
 // The pad's marks of the lines Enter wrote: set by Enter, carried by the in-memory box as lines
 // move, dropped when a line is edited, kept beside the text in the settings store; and the
 // last result as Ctrl+R copies it.
-#include "pad/LineMarks.h"
+#include "pad/state/LineMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
-#include "pad/PadState.h"
+#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/PadState.h"
 #include "vm/KInterpreter.h"
 
 namespace {

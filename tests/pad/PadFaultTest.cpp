@@ -14,8 +14,9 @@
 
 #include "config/GlobalConfig.h"
 #include "pad/KMemoryTextBox.h"
-#include "pad/PadSaver.h"
-#include "pad/PadState.h"
+#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/PadSaver.h"
+#include "pad/state/PadState.h"
 #include "support/ReplaceFile.h"
 #include "tests/support/Scoped.h"
 #include "tests/support/TempFolder.h"

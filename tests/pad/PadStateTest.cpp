@@ -1,5 +1,5 @@
 // The pad's state in the settings store: what a close stores, what an opening restores.
-#include "pad/PadState.h"
+#include "pad/state/PadState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 
 #include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
-#include "pad/PadSaver.h"
-#include "pad/WindowPlacement.h"
+#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/PadSaver.h"
+#include "pad/state/WindowPlacement.h"
 
 namespace {
 

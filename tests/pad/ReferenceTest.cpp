@@ -1,6 +1,6 @@
 // The language reference: every example gives the result shown, every registered name has an
 // entry, and the plain text keeps the layout that the manual page is made from.
-#include "pad/Reference.h"
+#include "pad/help/Reference.h"
 
 #include <gtest/gtest.h>
 

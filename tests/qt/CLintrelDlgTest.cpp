@@ -17,9 +17,10 @@
 
 #include "PadRun.h"
 #include "config/KConfig.h"
-#include "pad/qt/CLintrelDlg.h"
-#include "pad/qt/KMessageBar.h"
 #include "pad/qt/KQtTextBox.h"
+#include "pad/qt/app/AppIcon.h"
+#include "pad/qt/app/CLintrelDlg.h"
+#include "pad/qt/app/KMessageBar.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-#include "pad/qt/KSingleInstance.h"
+#include "pad/qt/app/KSingleInstance.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "pad/qt/KQuitSignals.h"
+#include "pad/qt/app/KQuitSignals.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include "PadRun.h"
 #include "config/KConfig.h"
-#include "pad/qt/CLintrelDlg.h"
-#include "pad/qt/KCompletionPopup.h"
-#include "pad/qt/KExplainPopup.h"
-#include "pad/qt/KPadEditor.h"
-#include "pad/qt/KReferenceWindow.h"
+#include "pad/qt/app/CLintrelDlg.h"
+#include "pad/qt/editor/KPadEditor.h"
+#include "pad/qt/help/KCompletionPopup.h"
+#include "pad/qt/help/KExplainPopup.h"
+#include "pad/qt/help/KReferenceWindow.h"
 
 namespace {
 

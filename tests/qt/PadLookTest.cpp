@@ -19,9 +19,9 @@
 
 #include "PadRun.h"
 #include "config/KConfig.h"
-#include "pad/qt/CLintrelDlg.h"
-#include "pad/qt/KPadEditor.h"
-#include "pad/qt/KPadStyles.h"
+#include "pad/qt/app/CLintrelDlg.h"
+#include "pad/qt/editor/KPadEditor.h"
+#include "pad/qt/editor/KPadStyles.h"
 
 namespace {
 

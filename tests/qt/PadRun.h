@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "config/KConfig.h"
-#include "pad/qt/CLintrelDlg.h"
+#include "pad/qt/app/CLintrelDlg.h"
 
 class KPadRun {
 protected:

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "pad/PadFunctions.h"
-#include "pad/qt/KPadEditor.h"
 #include "pad/qt/KQtTextBox.h"
+#include "pad/qt/editor/KPadEditor.h"
 #include "vm/KInterpreter.h"
 
 namespace {

@@ -1,0 +1,196 @@
+#include "pad/qt/editor/KPadEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr int kWheelStep = 120;  // one notch of a mouse wheel
+
+// The desktop's fixed-width font at the size of the desktop's own font, so that columns of
+// numbers line up and the pad reads like the rest of the desktop.
+QFont DesktopFixedFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const int size = QApplication::font().pointSize();
+    if (size > 0) font.setPointSize(size);
+    return font;
+}
+
+struct KMenuEntry {
+    KPadCommand command;
+    const char* text;
+};
+
+// The pad's own entries of the context menu, below the editor's; each shows the first key of
+// its command in the key table beside it.
+constexpr KMenuEntry kMenuEntries[] = {
+    {KPadCommand::CopyResult, "Copy Last &Result"},
+    {KPadCommand::LineBreak, "Line &Break Without Evaluating"},
+    {KPadCommand::ZoomIn, "Zoom &In"},
+    {KPadCommand::ZoomOut, "Zoom &Out"},
+    {KPadCommand::ZoomReset, "Reset &Zoom"},
+    {KPadCommand::Explain, "&Explain This Line"},
+    {KPadCommand::Complete, "Complete &Name"},
+    {KPadCommand::Reference, "Language Re&ference"},
+};
+
+}  // namespace
+
+KPadEditor::KPadEditor(QWidget* parent, const KInterpreter& interpreter)
+    : QPlainTextEdit(parent), highlighter(document(), interpreter, palette()) {
+    const QFont font = DesktopFixedFont();
+    desktopSize =
+        std::clamp(font.pointSize() > 0 ? font.pointSize() : 10, kMinFontSize, kMaxFontSize);
+    setFont(font);
+}
+
+void KPadEditor::StyleAfter(const std::function<void()>& change) {
+    highlighter.Pause();
+    change();
+    highlighter.Resume();
+    viewport()->update();
+}
+
+void KPadEditor::SetFontSize(int points) {
+    QFont zoomed = font();
+    zoomed.setPointSize(std::clamp(points, kMinFontSize, kMaxFontSize));
+    setFont(zoomed);
+}
+
+int KPadEditor::FontSize() const {
+    return font().pointSize();
+}
+
+void KPadEditor::Zoom(int points) {
+    SetFontSize(points);
+    emit FontSizeChanged(FontSize());
+}
+
+void KPadEditor::RunCommand(KPadCommand command) {
+    switch (command) {
+        case KPadCommand::Evaluate:
+            emit EvaluateRequested();
+            break;
+        case KPadCommand::LineBreak:
+            insertPlainText(QStringLiteral("\n"));
+            break;
+        case KPadCommand::Swallow:
+            break;
+        case KPadCommand::CopyResult:
+            emit CopyResultRequested();
+            break;
+        case KPadCommand::ZoomIn:
+            Zoom(FontSize() + 1);
+            break;
+        case KPadCommand::ZoomOut:
+            Zoom(FontSize() - 1);
+            break;
+        case KPadCommand::ZoomReset:
+            Zoom(desktopSize);
+            break;
+        case KPadCommand::Undo:
+            undo();
+            break;
+        case KPadCommand::Redo:
+            redo();
+            break;
+        case KPadCommand::Explain:
+            if (help) help->Explain(false);
+            return;  // the popup is beside the caret's line: nothing to scroll to
+        case KPadCommand::ExplainProgram:
+            if (help) help->Explain(true);
+            return;
+        case KPadCommand::Complete:
+            if (help) help->Complete();
+            return;
+        case KPadCommand::Reference:
+            if (help) help->ShowReference();
+            return;
+    }
+    ensureCursorVisible();
+}
+
+void KPadEditor::AddMenuAction(QAction* action) {
+    action->setParent(this);
+    menuActions.push_back(action);
+}
+
+void KPadEditor::LanguageChanged() {
+    highlighter.Rescan();
+    if (help) help->LanguageChanged();
+}
+
+void KPadEditor::keyPressEvent(QKeyEvent* event) {
+    if (help && help->KeyPress(*event)) {
+        event->accept();
+        return;
+    }
+    if (const auto command = PadCommandFor(*event)) {
+        RunCommand(*command);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+    if (help) help->AfterKey(*event);
+}
+
+void KPadEditor::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y() / kWheelStep;
+    if (steps != 0) Zoom(FontSize() + steps);
+    event->accept();
+}
+
+void KPadEditor::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        RefreshStyles();
+}
+
+void KPadEditor::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    RefreshStyles();  // a style sheet takes effect only once the editor is polished
+}
+
+void KPadEditor::paintEvent(QPaintEvent* event) {
+    StyleShownLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void KPadEditor::StyleShownLines() {
+    const QPointF offset = contentOffset();
+    const qreal bottom = viewport()->rect().bottom();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() > bottom) break;
+        highlighter.Show(block);
+    }
+}
+
+void KPadEditor::RefreshStyles() {
+    highlighter.SetPalette(palette());
+}
+
+void KPadEditor::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->addSeparator();
+    for (const KMenuEntry& entry : kMenuEntries) {
+        QAction* action = menu->addAction(tr(entry.text));
+        action->setShortcut(PadShortcutFor(entry.command));
+        const KPadCommand command = entry.command;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+    if (!menuActions.empty()) menu->addSeparator();
+    for (QAction* action : menuActions)
+        menu->addAction(action);
+    menu->exec(event->globalPos());
+    delete menu;
+}

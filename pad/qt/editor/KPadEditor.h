@@ -1,0 +1,79 @@
+// KPadEditor: the pad's text editor, a plain-text editor with the pad's keys, styles and zoom.
+//
+// Keys go through one table (KPadKeys.h); the commands that need the pad, evaluating and
+// copying the last result, are signalled to the window, the help with the language (F1, F2,
+// completion) goes to the KEditorHelp registered with the editor, the others run here. The
+// lines are styled by a KPadHighlighter that follows the editor's palette, each line as it is
+// first shown (or edited). The text is shown in the desktop's fixed-width font at the desktop's
+// size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel; every zoom is signalled, for
+// the window to keep.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <functional>
+#include <vector>
+
+#include "pad/qt/editor/KEditorHelp.h"
+#include "pad/qt/editor/KPadHighlighter.h"
+#include "pad/qt/editor/KPadKeys.h"
+
+class KInterpreter;
+class QAction;
+
+class KPadEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinFontSize = 6, kMaxFontSize = 72;  // points
+
+    // interpreter's function table styles names and its names are offered; it must outlive the
+    // editor.
+    KPadEditor(QWidget* parent, const KInterpreter& interpreter);
+
+    // Shows the text at points, brought into kMinFontSize to kMaxFontSize, without signalling
+    // it (a size kept from an earlier run).
+    void SetFontSize(int points);
+    // The desktop's size, at which the zoom starts and to which Ctrl+0 goes back.
+    int DesktopFontSize() const { return desktopSize; }
+    // help (null: none) gets the keys first and the commands of help with the language; it
+    // must unregister itself before it goes.
+    void SetHelp(KEditorHelp* help) { this->help = help; }
+    // Runs change with the styling paused; the lines then get styles as they are shown. For a
+    // change of the whole text, such as restoring it, which would otherwise style every line.
+    void StyleAfter(const std::function<void()>& change);
+    // Carries out command as its key would.
+    void RunCommand(KPadCommand command);
+    // Adds action to the context menu, below the editor's own entries; the editor owns it.
+    void AddMenuAction(QAction* action);
+    // The interpreter's precedence changed: the lines are styled again, popups close, the
+    // reference follows.
+    void LanguageChanged();
+
+    int FontSize() const;  // in points
+    const KPadHighlighter& Highlighter() const { return highlighter; }
+    KPadHighlighter& Highlighter() { return highlighter; }
+
+signals:
+    void EvaluateRequested();          // Enter
+    void CopyResultRequested();        // Ctrl+R
+    void FontSizeChanged(int points);  // the user zoomed
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Shows the text at points (clamped) and signals it.
+    void Zoom(int points);
+    void RefreshStyles();  // the highlighter follows the palette
+    void StyleShownLines();
+
+    KPadHighlighter highlighter;
+    KEditorHelp* help = nullptr;
+    int desktopSize;
+    std::vector<QAction*> menuActions;
+};

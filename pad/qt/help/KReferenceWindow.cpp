@@ -1,0 +1,136 @@
+#include "pad/qt/help/KReferenceWindow.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "pad/help/Reference.h"
+#include "pad/qt/editor/KPadStyles.h"
+
+namespace {
+
+QString Html(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toHtmlEscaped();
+}
+
+// Lines of code in the fixed-width font: line feeds become line breaks, blanks stay.
+QString Code(const std::string& s, const QString& family, const QColor& colour) {
+    QString html = Html(s);
+    html.replace(u' ', QStringLiteral("&nbsp;"));
+    html.replace(u'\n', QStringLiteral("<br>"));
+    return QStringLiteral("<span style=\"font-family:'%1'; color:%2\">%3</span>")
+        .arg(family, colour.name(), html);
+}
+
+// "FUNCTIONS" as "Functions": headings read as headings, not as shouting.
+QString Heading(const std::string& section) {
+    QString text = QString::fromUtf8(section.c_str()).toLower();
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text.toHtmlEscaped();
+}
+
+// Enter writes a failing line's message, which always ends in the place of the failure.
+KPadStyle ResultStyle(const std::string& result) {
+    return result.find(" at Op ") != std::string::npos ? KPadStyle::Error : KPadStyle::Result;
+}
+
+}  // namespace
+
+KReferenceWindow::KReferenceWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      filter(new QLineEdit(this)),
+      mode(new QLabel(this)),
+      view(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("referenceWindow"));
+    setWindowTitle(QStringLiteral("Lintrel reference"));
+    filter->setObjectName(QStringLiteral("referenceFilter"));
+    filter->setPlaceholderText(QStringLiteral("Find: any words, e.g. hex, string, precedence"));
+    filter->setClearButtonEnabled(true);
+    mode->setTextFormat(Qt::PlainText);
+    mode->setWordWrap(true);
+    mode->setText(QStringLiteral(
+        "Usual precedence is on (the pad's context menu): operators group as in C."));
+    mode->hide();
+    view->setOpenLinks(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filter);
+    layout->addWidget(mode);
+    layout->addWidget(view);
+    resize(560, 640);
+    connect(filter, &QLineEdit::textChanged, this, &KReferenceWindow::Fill);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void KReferenceWindow::ShowReference(bool usualPrecedence) {
+    usual = usualPrecedence;
+    Fill();
+    show();
+    raise();
+    activateWindow();
+    filter->setFocus(Qt::ShortcutFocusReason);
+    filter->selectAll();
+}
+
+void KReferenceWindow::SetUsualPrecedence(bool usualPrecedence) {
+    if (usualPrecedence == usual) return;
+    usual = usualPrecedence;
+    if (isVisible()) Fill();
+}
+
+QString KReferenceWindow::ShownText() const {
+    return view->toPlainText();
+}
+
+void KReferenceWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) &&
+        isVisible())
+        Fill();
+}
+
+void KReferenceWindow::Fill() {
+    if (filling) return;  // a palette change caused by the filling itself
+    filling = true;
+    mode->setVisible(usual);
+    const QPalette& colours = view->palette();
+    const KPadFormats formats = PadFormats(colours);
+    const auto colour = [&formats](KPadStyle style) {
+        return formats[static_cast<size_t>(style)].foreground().color();
+    };
+    const QColor text = colours.color(QPalette::Text);
+    const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const std::string words = filter->text().toStdString();
+
+    QString html;
+    std::string section;
+    int shown = 0;
+    for (const KReferenceEntry& e : ReferenceEntries(usual)) {
+        if (!ReferenceMatches(e, words)) continue;
+        ++shown;
+        if (e.section != section) {
+            section = e.section;
+            html += QStringLiteral("<h3>%1</h3>").arg(Heading(section));
+        }
+        html += QStringLiteral("<p><b>%1</b><br>%2")
+                    .arg(Code(e.title, family, text), Html(e.description));
+        if (!e.example.empty()) {
+            html += QStringLiteral("<br>%1&nbsp;&nbsp;&rArr;&nbsp;&nbsp;%2")
+                        .arg(Code(e.example, family, colour(KPadStyle::Name)),
+                             Code(e.result, family, colour(ResultStyle(e.result))));
+        }
+        html += QStringLiteral("</p>");
+    }
+    if (shown == 0) {
+        html = QStringLiteral("<p>No entry holds every word of \"%1\".</p>")
+                   .arg(filter->text().toHtmlEscaped());
+    }
+    view->setHtml(html);
+    filling = false;
+}

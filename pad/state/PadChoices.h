@@ -1,0 +1,23 @@
+// The user's choices the pad keeps in its settings: how its language groups operators, and the
+// zoomed size of its text. Read through every layer, written to and removed from the user's.
+//
+// Key "Language/UsualPrecedence": 1 when the pad groups operators as C does (usual
+// precedence), 0 for the language's own levels. Without the key, or with any other value, the
+// pad uses the language's own levels.
+//
+// Key "View/FontSize": the zoomed text size in points; none at the desktop's size.
+#pragma once
+
+class KConfig;
+class KInterpreter;
+
+// Sets interpreter's precedence from config; gives the choice.
+bool RestoreLanguageChoice(KInterpreter& interpreter, KConfig& config);
+// Sets interpreter's precedence and stores the choice in config.
+void ChooseUsualPrecedence(KInterpreter& interpreter, KConfig& config, bool usual);
+
+// The zoomed size kept, 0 when none is.
+int StoredFontSize(KConfig& config);
+// Keeps points as the zoomed size: at desktopSize the user's key goes, unless a machine-wide
+// layer would then speak for the user, and it holds the desktop's size instead.
+void StoreFontSize(KConfig& config, int points, int desktopSize);
