@@ -1,7 +1,42 @@
 // Renders trees and programs as text; iterative, so deep trees render too.
 #include "lang/Dump.h"
 
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "lang/KTokenizer.h"
+
+namespace {
+
+// Collects the tokens of a scan that are not blanks or the end.
+class KTokenList : public KTokenizer {
+public:
+    std::vector<std::pair<int32_t, std::string>> tokens;
+    int OnToken(int32_t kind, const char* text, int line, int column) override {
+        KTokenizer::OnToken(kind, text, line, column);
+        if (!(kind & (TK_Whitespace | TK_EOL | TK_EOF))) tokens.emplace_back(kind, text);
+        return 0;
+    }
+};
+
+// Whether quoted scans as one string token: the tokenizer's own rules decide which quotes a
+// string may hold, so the tree reads back as the line it came from.
+bool ScansAsOneString(const std::string& quoted) {
+    KTokenList scan;
+    scan.Tokenize(quoted.c_str());
+    return scan.tokens.size() == 1 && (scan.tokens[0].first & (TK_QString | TK_TString)) &&
+           scan.tokens[0].second == quoted;
+}
+
+}  // namespace
+
+std::string QuoteString(const char* text) {
+    const std::string single = std::string("'") + text + "'";
+    if (ScansAsOneString(single)) return single;
+    const std::string dual = std::string("\"") + text + "\"";
+    return ScansAsOneString(dual) ? dual : single;
+}
 
 namespace {
 
@@ -31,9 +66,7 @@ void Render(const ParseNode* node, std::string& out) {
                 open = "group(";
                 break;
             case NK_String:
-                out += "'";
-                out += n->text.CStr();
-                out += "'";
+                out += QuoteString(n->text.CStr());
                 continue;
             default:
                 out += n->text.CStr();

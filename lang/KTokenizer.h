@@ -66,6 +66,14 @@ static_assert(kSingleCharKinds == 0x13f38);
 // The name of a token kind ("ident", "EOL", ...); "???" for values without a name.
 const char* TokenKindName(int32_t kind);
 
+// A block comment opens with these two bytes.
+inline constexpr char kCommentOpener[] = "/*";
+// Scanned before a line that starts inside a block comment left open above it, so that the
+// tokenizer sees the comment open; the blank keeps a slash at the line's start from closing it
+// as "/*/" would.
+inline constexpr char kOpenCommentPrefix[] = "/* ";
+inline constexpr int kOpenCommentPrefixBytes = static_cast<int>(sizeof kOpenCommentPrefix) - 1;
+
 class KTokenizer {
 public:
     KTokenizer() = default;
@@ -94,9 +102,9 @@ public:
     size_t CopyCapacity() const { return scanCopy.capacity(); }
 
     // Usual precedence, off by default: the parser groups operators as C does (see
-    // lang/Operators.h), a minus or plus right after a comma is a sign, and here a number
-    // with a signed exponent (1e-3, 2.5E+4) is one number token instead of a number, an
-    // operator and a number.
+    // lang/Operators.h), a minus right after a comma is a sign, and here a number with a
+    // signed exponent (1e-3, 2.5E+4) is one number token instead of a number, an operator and
+    // a number.
     bool usualPrecedence = false;
 
 protected:

@@ -63,11 +63,15 @@ namespace {
 constexpr KFunctionEntry kPadFunctions[] = {
     {"int2hex", 1, PadFunctions, "int2hex(x)",
      "The low 32 bits of x, truncated toward zero, as hexadecimal text in double quotes "
-     "(so the line written can be evaluated again as a string).",
+     "(so the line written can be evaluated again as a string). A string is read as a number "
+     "the way atof reads it: int2hex('12abc') is \"0xc\". NaN and values beyond 64 bits "
+     "give \"0x0\".",
      "int2hex(255)", "\"0xff\""},
     {"hex2int", 1, PadFunctions, "hex2int(text)",
-     "The number that hexadecimal text denotes: an optional sign and 0x, then digits up to "
-     "the first other character; 0 when there are none.",
+     "The number that hexadecimal text denotes: after leading blanks, an optional sign and "
+     "0x, then digits up to the first other character; 0 when there are none. Beyond the "
+     "32-bit range it gives the largest or smallest 32-bit number (hex2int('ffffffff') is "
+     "2.14748e+09). A number is read through its %g text: hex2int(10) is 16.",
      "hex2int('ff')", "255"},
     {"help", 0, PadFunctions, "help()", "A fixed text; the reference is on F1.", "help()",
      "Blahfasel"},

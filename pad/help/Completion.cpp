@@ -12,12 +12,6 @@
 
 namespace {
 
-// Read before a line that starts inside a block comment; the blank keeps a slash at the
-// line's start from closing it as "/*/" would.
-constexpr char kCommentOpener[] = "/* ";
-constexpr int kOpenerBytes = 3;
-static_assert(sizeof kCommentOpener == kOpenerBytes + 1);
-
 constexpr size_t kValueColumns = 40;  // a longer value is cut and ends in an ellipsis
 
 // Finds the identifier that holds the caret or ends at it.
@@ -101,10 +95,10 @@ const std::vector<KReferenceEntry>& CallableEntries() {
 KCompletionWord CompletionWordAt(const std::string& line, int caret, bool inComment,
                                  bool usualPrecedence) {
     if (caret < 0 || caret > static_cast<int>(line.size())) return {};
-    const int offset = inComment ? kOpenerBytes : 0;
+    const int offset = inComment ? kOpenCommentPrefixBytes : 0;
     KWordScan scan(caret + offset);
     scan.usualPrecedence = usualPrecedence;
-    const std::string text = (inComment ? kCommentOpener : "") + line;
+    const std::string text = (inComment ? kOpenCommentPrefix : "") + line;
     scan.Tokenize(text.c_str());
     KCompletionWord word = scan.word;
     if (word.Found()) word = {word.start - offset, word.end - offset};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/KNameIndex.h"
 #include "lang/Operators.h"
 #include "pad/PadFunctions.h"
 #include "vm/Builtins.h"
@@ -42,8 +43,9 @@ const KRule kRules[] = {
     {"LINES",
      "#",
      "# (the last result)",
-     {"The variable # holds what the line before gave: its result, its message as a string, "
-      "or 0 when it gave nothing. # is a variable like any other.",
+     {"The variable # holds what the last line evaluated gave: its result, its message as a "
+      "string, or 0 when it gave nothing. A blank line (blanks, tabs or 0xA0 bytes only) is "
+      "not evaluated and leaves # as it was. # is a variable like any other.",
       nullptr},
      "6 * 7\n# + 1",
      {"43", nullptr}},
@@ -67,9 +69,13 @@ const KRule kRules[] = {
     {"STRINGS",
      "strings",
      "'text' and \"text\"",
-     {"Strings are written in single or double quotes. A backslash stays in the string; a "
-      "quote right after a backslash is part of it. + joins strings, a string * a number "
-      "repeats it; strings made this way are at most 1 MiB long.",
+     {"Strings are written in single or double quotes, and nothing in them is decoded: a "
+      "backslash stays in the string. A quote right after one backslash is part of the "
+      "string ('it\\'s' is it\\'s); after two backslashes it ends it ('a\\\\'b' is a\\\\); "
+      "in double quotes any odd run of backslashes keeps it. A string still open at the end "
+      "of the line is dropped with the rest of the line: 'C:\\dir\\' gives nothing. + joins "
+      "strings, a string * a number repeats it; strings made this way are at most 1 MiB "
+      "long.",
       nullptr},
      "'ab' * 3",
      {"ababab", nullptr}},
@@ -107,7 +113,8 @@ const KRule kRules[] = {
       "So in max(1, -2) the minus subtracts: it is max(1 - 2), and the call fails with Too few "
       "arguments for max. Write max(1, (-2)).",
       "Commas, semicolons, braces and brackets separate nothing: f(1, 2) is f(1 2). Under "
-      "usual precedence a minus or plus right after a comma is a sign, so max(1, -2) is 1."},
+      "usual precedence a minus right after a comma is a sign, so max(1, -2) is 1; a plus is "
+      "not: max(1, +2) adds, and fails with Too few arguments for max."},
      "max(1, -2)",
      {"Too few arguments for max at Op 3/4", "1"}},
 };
@@ -120,7 +127,7 @@ struct KOperatorText {
     KDual result;
 };
 
-const KOperatorText kOperatorTexts[] = {
+constexpr KOperatorText kOperatorTexts[] = {
     {"^", "a raised to the power b.", "2^3^2", {"64", "512"}},
     {"*",
      "Multiplies numbers; a string * a number repeats the string.",
@@ -183,7 +190,7 @@ const KOperatorText kOperatorTexts[] = {
 };
 static_assert(std::size(kOperatorTexts) == kBinaryLevels, "a text for every binary operator");
 
-const KOperatorText kPrefixTexts[] = {
+constexpr KOperatorText kPrefixTexts[] = {
     {"-",
      "The number with its sign inverted; binds only the one thing after it: -2^2 is 4.",
      "-2^2",
@@ -195,6 +202,16 @@ const KOperatorText kPrefixTexts[] = {
      {"Function inv not implemented at Op 1/2", nullptr}},
 };
 static_assert(std::size(kPrefixTexts) == std::size(kPrefixOperators));
+
+// Each text stands at its operator's row: the operator it names is the row's.
+constexpr bool TextsFollowTheOperators() {
+    for (int i = 0; i < kBinaryLevels; ++i)
+        if (!SameName(kOperatorTexts[i].op, kBinaryOperators[i].op)) return false;
+    for (size_t p = 0; p < std::size(kPrefixOperators); ++p)
+        if (!SameName(kPrefixTexts[p].op, kPrefixOperators[p].op)) return false;
+    return true;
+}
+static_assert(TextsFollowTheOperators());
 
 // The operators of a set of table rows, in table order, separated by blanks.
 std::string OperatorList(uint32_t rows) {

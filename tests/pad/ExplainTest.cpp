@@ -64,6 +64,30 @@ TEST_F(Explain, TreesAndOutcomes) {
     }
 }
 
+// The tree is a line of the language itself: evaluated, it gives what the line gives, strings
+// with quotes in them included (each written in the quotes that can hold it).
+TEST_F(Explain, TreesReadBackAsTheLine) {
+    struct Case {
+        const char* line;
+        const char* tree;
+    } cases[] = {
+        {"\"it's\" + 'x'", "add(\"it's\", 'x')"},
+        {"'say \"hi\"'", "'say \"hi\"'"},
+        {"'it\\'s'", "'it\\'s'"},
+        {"\"a\\\"b\" + \"'\"", "add('a\\\"b', \"'\")"},
+        {"contains('ab' * 3, 'ba')", "contains(mul('ab', 3), 'ba')"},
+        {"8/2*2", "div(8, mul(2, 2))"},
+    };
+    for (const Case& c : cases) {
+        const KExplanation line = ExplainLine(pad, c.line);
+        EXPECT_EQ(line.tree, c.tree) << c.line;
+        const KExplanation tree = ExplainLine(pad, line.tree.c_str());
+        EXPECT_EQ(tree.text, line.text) << c.line;
+        EXPECT_EQ(tree.outcome, line.outcome) << c.line;
+        EXPECT_EQ(tree.tree, line.tree) << c.line;
+    }
+}
+
 // Assignments and "#" act on a copy: the pad's variables stay as they were, while the
 // explanation sees them as they are.
 TEST_F(Explain, ChangesNothingForReal) {

@@ -24,12 +24,6 @@ constexpr int kStyled = 4;           // the line's styles are applied
 // whole new text) get their styles when they are shown.
 constexpr int kStyledAtOnce = 256;
 
-// Scanned before a line that starts inside a block comment, so the tokenizer sees it open. The
-// blank keeps a slash at the start of the line from closing it as "/*/" would.
-constexpr char kCommentOpener[] = "/* ";
-constexpr int kOpenerBytes = 3;
-static_assert(sizeof kCommentOpener == kOpenerBytes + 1);
-
 struct KKindStyle {
     int32_t kinds;  // a mask of token kinds
     KPadStyle style;
@@ -62,7 +56,7 @@ KPadHighlighter::KPadHighlighter(QTextDocument* document, const KInterpreter& in
 }
 
 bool KPadHighlighter::HasOpener(const QString& text) {
-    return text.contains(QStringLiteral("/*"));
+    return text.contains(QLatin1String(kCommentOpener));
 }
 
 bool KPadHighlighter::DocumentHasOpener() const {
@@ -219,7 +213,7 @@ void KPadHighlighter::Scan(const QString& text, bool startsInComment, bool wantS
     // The tokenizer reads bytes; a line feed after the line delivers a line comment, and an
     // unclosed string or comment, up to the line's end.
     scan.usualPrecedence = interpreter.usualPrecedence;
-    std::string bytes = startsInComment ? kCommentOpener : "";
+    std::string bytes = startsInComment ? kOpenCommentPrefix : "";
     AppendUtf8(text, bytes);
     bytes += '\n';
     scan.wantSpans = wantSpans;
@@ -248,7 +242,7 @@ bool KPadHighlighter::Settle(QTextBlock block, bool startsInComment, bool styled
             endsInComment = scan.endsInComment;
         }
         if (styled) {
-            const int offset = startsInComment ? kOpenerBytes : 0;
+            const int offset = startsInComment ? kOpenCommentPrefixBytes : 0;
             const std::vector<int> column = Utf8Columns(text);
             const int lineBytes = static_cast<int>(column.size()) - 1;
             for (const KLineScan::KSpan& span : scan.spans) {
