@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "config/GlobalConfig.h"
 #include "pad/qt/app/AppIcon.h"
@@ -55,12 +56,41 @@ void TellPadHeld(const KSingleInstance& instance, const QString& settingsFile) {
     box.exec();
 }
 
+// While Qt opens its platform: its messages are held back, and a fatal one (no display, no
+// platform that works) ends the program with one line that says what to do instead, where
+// Qt would abort with a core dump.
+std::vector<QString>* heldMessages = nullptr;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (heldMessages) heldMessages->push_back(message);
+        return;
+    }
+    // The first thing Qt said is why (no display at that address, say); with no display
+    // named at all, that is the reason.
+    QString why = heldMessages && !heldMessages->empty() ? heldMessages->front() : message;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        why = QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    std::fprintf(stderr,
+                 "lintrel: the pad's window needs a graphical session (%s); lintrel-eval is "
+                 "the same pad at the terminal.\n",
+                 qPrintable(why.section(QLatin1Char('\n'), 0, 0)));
+    std::exit(1);
+}
+
 }  // namespace
 
 CLintrelApp theApp;
 
 bool CLintrelApp::InitInstance(int& argc, char** argv) {
+    std::vector<QString> held;
+    heldMessages = &held;
+    const QtMessageHandler before = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(before);
+    heldMessages = nullptr;
+    for (const QString& message : held)  // the window opened: what Qt said, said as usual
+        qWarning("%s", qPrintable(message));
     // Qt takes over the desktop's locale; the expression language reads and writes numbers by
     // the C library's rules, which must not turn "0.5" into "0,5".
     setlocale(LC_NUMERIC, "C");

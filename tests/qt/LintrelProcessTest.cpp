@@ -246,6 +246,52 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
     }
 
+    // --help and --version need no display; without one, the pad says in one line where to
+    // turn instead and ends with status 1, where Qt would abort.
+    void WithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << QString() << 0
+                                << QByteArray("Usage: lintrel [QT-OPTION]...\n") << QByteArray();
+        QTest::newRow("--version") << QStringList{"--version"} << QString() << 0
+                                   << QByteArray("lintrel (Lintrel) ") << QByteArray();
+        QTest::newRow("no display") << QStringList{} << QString() << 1 << QByteArray()
+                                    << QByteArray(
+                                           "lintrel: the pad's window needs a graphical "
+                                           "session (neither DISPLAY nor WAYLAND_DISPLAY "
+                                           "is set); lintrel-eval is the same pad at the "
+                                           "terminal.\n");
+        QTest::newRow("a display nobody serves")
+            << QStringList{} << QStringLiteral(":97531") << 1 << QByteArray()
+            << QByteArray(
+                   "lintrel: the pad's window needs a graphical session (could not "
+                   "connect to display :97531); lintrel-eval is the same pad at the "
+                   "terminal.\n");
+    }
+    void WithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, display);
+        QFETCH(int, status);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        QTemporaryDir folders;
+        QProcessEnvironment env = PadEnvironment(folders);
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        if (!display.isEmpty()) env.insert("DISPLAY", display);
+        QProcess pad;
+        pad.setProcessEnvironment(env);
+        pad.start(QStringLiteral(LINTREL_PROGRAM), arguments);
+        QVERIFY(pad.waitForFinished(30000));
+        QCOMPARE(pad.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(pad.exitCode(), status);
+        QVERIFY(pad.readAllStandardOutput().startsWith(out));
+        QCOMPARE(pad.readAllStandardError(), err);
+    }
+
     // A signal ignored when the pad starts (nohup) stays ignored; the others still close it.
     void IgnoredSignalStaysIgnored() {
         QTemporaryDir folders;
