@@ -1,9 +1,10 @@
-// The processor clock: counters, the calibration begun at start-up on a thread of its own,
-// and the nominal-rate snapping.
+// The processor clock: counters, the calibration by its first reader, and the nominal-rate
+// snapping.
 #include "support/SysClock.h"
 
-#include <pthread.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <ctime>
@@ -19,7 +20,6 @@ namespace {
 // The reference counter's rate: CLOCK_MONOTONIC counts nanoseconds, always.
 constexpr int64_t kReferenceFrequency = 1000000000;
 constexpr uint32_t kCalibrationMs = 100;
-constexpr long kStepPauseNs = 1000000;
 
 int64_t NanosecondsOf(clockid_t clock) {
     timespec ts{};
@@ -29,16 +29,6 @@ int64_t NanosecondsOf(clockid_t clock) {
 
 int64_t ReadReferenceCounter() {
     return NanosecondsOf(CLOCK_MONOTONIC);
-}
-
-void PauseBetweenSteps() {
-    timespec pause{0, kStepPauseNs};
-    nanosleep(&pause, nullptr);  // cut short by a signal: the loop only measures sooner
-}
-
-// A millisecond tick that wraps like a 32-bit tick count.
-uint32_t TickMilliseconds() {
-    return static_cast<uint32_t>(static_cast<uint64_t>(NanosecondsOf(CLOCK_MONOTONIC)) / 1000000);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -62,75 +52,44 @@ uint64_t ReadFastCounterSerialised() {
 }
 #endif
 
-// The process's calibration. Readers wait on `state`; the thread publishes with a release
-// store after its last write to processInfo. Everything here is constant-initialised and
-// trivially destructible, so a process may end while the thread still runs.
-enum ClockState : int {
-    kNotStarted,  // static initialisation has not reached this module yet
-    kRunning,     // a thread (or, in a forked child, the first reader) calibrates
-    kOrphaned,    // forked while a thread of the parent calibrated: nobody does it here
-    kCalibrated,
-};
+const KClockCounters systemCounters = {ReadFastCounterSerialised, ReadReferenceCounter};
+const KClockCounters* counters = &systemCounters;
 
+// The process's start mark and, once a reader has calibrated, its rate. `state` is 0 before
+// the calibration, -1 after it, and the process id of the process whose reader calibrates
+// meanwhile: a child forked from it in the middle has no such reader and takes the job on.
+// Everything here is constant-initialised and trivially destructible.
 constinit KSysInfo processInfo{KUncalibrated{}};
-constinit std::atomic<int> state{kNotStarted};
+constinit std::atomic<int> state{0};
+constexpr int kCalibrated = -1;
 
-void Publish() {
-    state.store(kCalibrated, std::memory_order_release);
-    state.notify_all();
-}
-
-// The thread's body; also run by a reader when no thread calibrates.
-void* CalibrateAndPublish(void*) {
-    processInfo.Calibrate();
-    Publish();
-    return nullptr;
-}
-
-// A child gets no copy of the parent's threads: its first reader finishes the job.
-void OrphanAfterFork() {
-    if (state.load(std::memory_order_relaxed) == kRunning)
-        state.store(kOrphaned, std::memory_order_relaxed);
-}
-
-void StartCalibration() {
-    processInfo.MarkStart();
-    state.store(kRunning, std::memory_order_relaxed);
-    pthread_attr_t attr;
-    pthread_t thread;
-    bool started = pthread_attr_init(&attr) == 0;
-    if (started) {
-        started = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
-                  pthread_create(&thread, &attr, CalibrateAndPublish, nullptr) == 0;
-        pthread_attr_destroy(&attr);
-    }
-    if (!started) CalibrateAndPublish(nullptr);  // no thread to be had: calibrate right here
-}
+// Takes the start mark during static initialisation: a counter read, nothing more.
+struct StartMark {
+    StartMark() { processInfo.MarkStart(); }
+} startMark;
 
 void AwaitCalibration() {
-    int s = state.load(std::memory_order_acquire);
-    while (s == kRunning || s == kOrphaned) {
-        if (s == kOrphaned) {
-            if (state.compare_exchange_strong(s, kRunning, std::memory_order_acquire)) {
-                CalibrateAndPublish(nullptr);
-                return;
-            }
-            continue;  // another reader of the child took it on; s holds the new state
+    const int self = static_cast<int>(getpid());
+    for (int s = state.load(std::memory_order_acquire); s != kCalibrated;
+         s = state.load(std::memory_order_acquire)) {
+        if (s == self) {  // another thread of this process calibrates
+            state.wait(s, std::memory_order_acquire);
+            continue;
         }
-        state.wait(kRunning, std::memory_order_acquire);
-        s = state.load(std::memory_order_acquire);
+        if (state.compare_exchange_strong(s, self, std::memory_order_acquire)) {
+            processInfo.Calibrate();
+            state.store(kCalibrated, std::memory_order_release);
+            state.notify_all();
+            return;
+        }
     }
 }
 
-// Takes the start mark and starts the calibration during static initialisation.
-struct CalibrationAtStart {
-    CalibrationAtStart() {
-        pthread_atfork(nullptr, nullptr, OrphanAfterFork);
-        StartCalibration();
-    }
-} calibrationAtStart;
-
 }  // namespace
+
+void SetClockCounters(const KClockCounters* replacement) {
+    counters = replacement ? replacement : &systemCounters;
+}
 
 KSysInfo::KSysInfo() {
     MarkStart();
@@ -138,26 +97,26 @@ KSysInfo::KSysInfo() {
 }
 
 void KSysInfo::MarkStart() {
-    startStamp = ReadFastCounterSerialised();
-    startCounter = ReadReferenceCounter();
+    startStamp = counters->fast();
+    startCounter = counters->reference();
     cpuMHz = 0;
 }
 
 void KSysInfo::Calibrate() {
-    uint32_t t0 = TickMilliseconds();
-    // Unsigned difference: a tick count that wraps does not end the loop early.
-    while (static_cast<uint32_t>(TickMilliseconds() - t0) < kCalibrationMs) {
-        CalibrateClock();
-        // Each step measures from the start mark, so only the last one decides; the pause
-        // between steps leaves the processor to the start-up that runs beside them.
-        PauseBetweenSteps();
+    // The measurement runs from the start mark, so only its end counts: it waits until the
+    // mark is at least kCalibrationMs old.
+    for (;;) {
+        const int64_t left = kCalibrationMs * int64_t{1000000} - (counters->reference() - startCounter);
+        if (left <= 0) break;
+        timespec pause{0, static_cast<long>(std::min<int64_t>(left, 999999999))};
+        nanosleep(&pause, nullptr);  // cut short by a signal: the loop waits again
     }
     CalibrateClock();
 }
 
 void KSysInfo::CalibrateClock() {
-    uint64_t stamp = ReadFastCounterSerialised();
-    int64_t counter = ReadReferenceCounter();
+    uint64_t stamp = counters->fast();
+    int64_t counter = counters->reference();
     // A counter that went backwards (unsynchronised cores) measures as a negative rate,
     // which snaps to 0.
     int64_t dt = static_cast<int64_t>(stamp - startStamp);
@@ -175,7 +134,8 @@ int64_t ClockMicroseconds() {
 
 void RestartClockCalibration() {
     AwaitCalibration();
-    StartCalibration();
+    processInfo.MarkStart();
+    state.store(0, std::memory_order_release);
 }
 
 int64_t MeasuredMHz(int64_t frequency, int64_t dt, int64_t dq) {

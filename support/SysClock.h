@@ -1,10 +1,10 @@
 // Processor clock. KSysInfo is filled once per process: a fast counter (the x86 time-stamp
 // counter; elsewhere the raw monotonic clock in nanoseconds) is measured against
-// CLOCK_MONOTONIC for at least 100 ms and rounded to a nominal rate in whole MHz. Every
-// program that links this module (kfopen does, for its trace timestamps) takes the start
-// mark during static initialisation and calibrates on a thread of its own, so that its
-// window need not wait; the first reader of the rate (SysInfo, ClockMicroseconds) waits for
-// the result. ClockMicroseconds then costs one counter read and one division.
+// CLOCK_MONOTONIC over at least 100 ms and rounded to a nominal rate in whole MHz. The start
+// mark is taken during static initialisation, a counter read; the first reader of the rate
+// (SysInfo, ClockMicroseconds) calibrates, waiting until the mark is 100 ms old, and every
+// later read costs one counter read and one division. Only the file trace reads the clock, so
+// a program that does not trace never waits for it.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +16,22 @@ struct KSysInfo {
     uint64_t startStamp = 0;   // fast counter at the start mark
     int32_t cpuMHz = 0;        // calibrated rate; 0 until calibrated or when unusable
 
-    // Takes the start mark and calibrates: at least 100 ms.
+    // Takes the start mark and calibrates: 100 ms.
     KSysInfo();
     // All zero: MarkStart and Calibrate fill it in.
     constexpr explicit KSysInfo(KUncalibrated) {}
 
     // Takes the start mark; the rate goes back to 0.
     void MarkStart();
-    // Runs CalibrateClock again and again, a millisecond apart, for at least 100 ms, then
-    // once more: the last measurement stays.
+    // Waits until the start mark is at least 100 ms old, then CalibrateClock.
     void Calibrate();
     // One measurement over the whole time since the start mark; sets cpuMHz.
     void CalibrateClock();
 };
 
-// The process's one instance, calibrated: the first call waits until the calibration begun
-// at start-up has finished (normally some 100 ms after the start). In a child forked while
-// the calibration ran, the first call calibrates again from the same start mark. Before the
-// start-up code has run (from another module's static initialisation) it is all zero.
+// The process's one instance, calibrated: the first call calibrates from the start mark taken
+// at start-up (waiting until it is 100 ms old); a call on another thread meanwhile waits for
+// it, and in a child forked in the middle the first call calibrates again.
 const KSysInfo& SysInfo();
 
 // Microseconds of the calibrated clock since the fast counter's origin (normally the
@@ -56,8 +54,17 @@ int32_t NominalMHz(int64_t mhz);
 // A fast-counter reading turned into microseconds at `mhz`; 0 when mhz is not positive.
 int64_t MicrosecondsFromStamp(uint64_t stamp, int32_t mhz);
 
-// ---- Test hook ----
+// ---- Test hooks ----
 
-// Waits for the process's calibration, then takes a new start mark and calibrates again on
-// a thread, as at start-up. Not to be called while other threads read the clock.
+// Waits for the process's calibration, then takes a new start mark, as at start-up; the next
+// reader calibrates again. Not to be called while other threads read the clock.
 void RestartClockCalibration();
+
+// The two counters a calibration reads, one after the other: the fast one, then the
+// reference (nanoseconds).
+struct KClockCounters {
+    uint64_t (*fast)();
+    int64_t (*reference)();
+};
+// Makes every later start mark and calibration read these (null: the system's). For tests.
+void SetClockCounters(const KClockCounters* counters);

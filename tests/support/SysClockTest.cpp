@@ -1,5 +1,5 @@
 // The processor clock: the measured rate, its snapping to nominal rates, the conversion to
-// microseconds, and the clock calibrated at start-up on a thread of its own.
+// microseconds, and the calibration by the first reader.
 #include "support/SysClock.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "support/KFile.h"
 
@@ -57,48 +58,91 @@ TEST(SysClock, StampsBecomeMicroseconds) {
     EXPECT_EQ(MicrosecondsFromStamp(UINT64_MAX, 25), static_cast<int64_t>(UINT64_MAX / 25));
 }
 
-TEST(SysClock, CalibratedAtStartAndAdvancing) {
+// The counters of a made-up machine whose fast counter runs at `kFakeMHz` times the real
+// monotonic clock: a fast reading and the reference reading after it are taken at the same
+// instant, so a calibration measures the made-up rate exactly, however the process is
+// scheduled.
+int64_t fakeMHz = 0;
+int64_t pairedNs = 0;
+bool paired = false;
+
+int64_t RealNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+uint64_t FakeFast() {
+    pairedNs = RealNs();
+    paired = true;
+    return static_cast<uint64_t>(pairedNs) * static_cast<uint64_t>(fakeMHz) / 1000;
+}
+int64_t FakeReference() {
+    const bool answer = paired;
+    paired = false;
+    return answer ? pairedNs : RealNs();
+}
+const KClockCounters kFakeCounters = {FakeFast, FakeReference};
+
+// The first reader calibrates from the start mark, and gets the nominal rate of the counter.
+TEST(SysClock, FirstReaderCalibratesToTheNominalRate) {
+    struct Case {
+        int64_t mhz;
+        int32_t nominal;
+    } cases[] = {{2394, 2400}, {733, 733}, {1995, 2000}, {3000, 3000}};
+    SetClockCounters(&kFakeCounters);
+    for (const Case& c : cases) {
+        fakeMHz = c.mhz;
+        RestartClockCalibration();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SysInfo().cpuMHz, c.nominal) << c.mhz;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(95))
+            << "measured over at least 100 ms from the mark";
+        EXPECT_EQ(SysInfo().cpuMHz, c.nominal) << "calibrated once";
+    }
+    SetClockCounters(nullptr);
+    RestartClockCalibration();
+}
+
+// Readers on several threads at once all wait for the one calibration.
+TEST(SysClock, ReadersWaitForTheCalibration) {
+    SetClockCounters(&kFakeCounters);
+    fakeMHz = 2394;
+    RestartClockCalibration();
+    int32_t seen[4] = {};
+    std::vector<std::thread> readers;
+    for (int32_t& mhz : seen)
+        readers.emplace_back([&mhz] { mhz = SysInfo().cpuMHz; });
+    for (std::thread& t : readers)
+        t.join();
+    for (int32_t mhz : seen)
+        EXPECT_EQ(mhz, 2400);
+    SetClockCounters(nullptr);
+    RestartClockCalibration();
+}
+
+// On this machine's own counters the clock keeps time with the monotonic clock, within the
+// rounding of the rate to a nominal one (and some room for a virtual machine's pauses).
+TEST(SysClock, KeepsTimeWithTheMonotonicClock) {
     if (SysInfo().cpuMHz == 0) GTEST_SKIP() << "this machine's counter could not be calibrated";
     EXPECT_EQ(SysInfo().cpuMHz, NominalMHz(SysInfo().cpuMHz));  // already a nominal rate
-    int64_t before = ClockMicroseconds();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int64_t elapsed = ClockMicroseconds() - before;
-    EXPECT_GE(elapsed, 40000);
-    EXPECT_LT(elapsed, 5000000);
+    const int64_t clockBefore = ClockMicroseconds(), realBefore = RealNs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double clock = static_cast<double>(ClockMicroseconds() - clockBefore);
+    const double real = static_cast<double>(RealNs() - realBefore) / 1000;
+    EXPECT_GT(clock, real * 0.9);
+    EXPECT_LT(clock, real * 1.1);
 }
 
-// A rate calibrated on the reader's own thread, to judge the process's figure by.
-int32_t SynchronousMHz() {
-    static const int32_t mhz = KSysInfo().cpuMHz;
-    return mhz;
-}
-
-// Whether mhz is a finished calibration's figure on this machine: a nominal rate near the
-// synchronous one. Not equal to it: on a virtual machine a processor stalled between the two
-// readings of a start mark now and then puts one calibration several per cent off.
-bool Calibrated(int32_t mhz) {
-    return mhz != 0 && NominalMHz(mhz) == mhz && mhz > SynchronousMHz() * 2 / 3 &&
-           mhz < SynchronousMHz() * 3 / 2;
-}
-
-// Read straight after the start, both readers wait for the calibration: one that did not
-// would see the rate of 0 that the start mark leaves until the thread's first step.
-TEST(SysClock, ReadersWaitForTheCalibration) {
-    if (SynchronousMHz() == 0) GTEST_SKIP() << "this machine's counter could not be calibrated";
-    RestartClockCalibration();
-    EXPECT_TRUE(Calibrated(SysInfo().cpuMHz)) << SysInfo().cpuMHz;
-    RestartClockCalibration();
-    EXPECT_GT(ClockMicroseconds(), 0);
-    EXPECT_TRUE(Calibrated(SysInfo().cpuMHz)) << SysInfo().cpuMHz;
-}
-
-// A child forked while the parent's thread calibrates has no such thread: it must get the
-// rate all the same, not wait for ever. The child sends what it read through a pipe.
+// A child forked while a thread of the parent calibrates has no such thread: it calibrates by
+// itself, not wait for ever. The child sends what it read through a pipe.
 TEST(SysClock, ForkedChildGetsTheRate) {
-    if (SynchronousMHz() == 0) GTEST_SKIP() << "this machine's counter could not be calibrated";
+    SetClockCounters(&kFakeCounters);
+    fakeMHz = 1995;
+    RestartClockCalibration();
+    std::thread calibrating([] { SysInfo(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread is in the middle
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    RestartClockCalibration();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -115,9 +159,12 @@ TEST(SysClock, ForkedChildGetsTheRate) {
     close(fds[0]);
     if (!answered) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    calibrating.join();
     ASSERT_TRUE(answered) << "the forked child did not get the clock's rate";
-    EXPECT_TRUE(Calibrated(childMHz)) << childMHz;
-    EXPECT_TRUE(Calibrated(SysInfo().cpuMHz)) << SysInfo().cpuMHz;
+    EXPECT_EQ(childMHz, 2000);
+    EXPECT_EQ(SysInfo().cpuMHz, 2000);
+    SetClockCounters(nullptr);
+    RestartClockCalibration();
 }
 
 }  // namespace
