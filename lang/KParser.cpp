@@ -342,6 +342,12 @@ ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
 }
 
 ParseNode* KParser::Parse(const char* text) {
+    ParseNode* root = Flatten(text);
+    if (root) RewriteAll(root);
+    return root;
+}
+
+ParseNode* KParser::Flatten(const char* text) {
     Tokenize(text);
     ParseNode* root = nullptr;
     if (!spareNodes.empty()) {
@@ -361,7 +367,6 @@ ParseNode* KParser::Parse(const char* text) {
             root->members[root->members.Add()] = n;
         }
     }
-    RewriteAll(root);
     return root;
 }
 

@@ -57,8 +57,12 @@ public:
     int OnToken(int32_t kind, const char* text, int line, int column) override;
     bool OnBegin() override;
 
-    // A new tree the caller owns; null only when the root cannot be allocated.
+    // A new tree the caller owns; null only when the root cannot be allocated. Every pass runs
+    // on one list before the lists below it (one walk of the tree, not one per pass): the
+    // same tree as Flatten followed by the passes over the whole tree in their order.
     ParseNode* Parse(const char* text);
+    // The tokens of text as a flat list of nodes under a new root group, before any pass.
+    ParseNode* Flatten(const char* text);
     // Deletes a tree made by Parse, as delete does; the parser keeps the nodes for its next
     // trees, since a node taken from those costs less than a new one.
     void DeleteTree(ParseNode* root);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "lang/Dump.h"
@@ -186,6 +188,37 @@ TEST(Parser, DeepNestingNeedsNoDeepStack) {
     EXPECT_EQ(tree.substr(0, 6), "f(f(f(");
 
     EXPECT_EQ(Tree(open.c_str()).size(), 2u * depth - 1);
+}
+
+// Parse runs the passes list by list in one walk; the passes, run one after another over the
+// whole tree in the order the language defines, must give the same tree for any line. Lines of
+// random tokens (numbers, names, strings, every operator, parentheses, commas) find the places
+// where the two could part.
+TEST(Parser, OneWalkGivesTheTreeOfThePassesInTurn) {
+    const char* const pieces[] = {
+        "1",  "2.5", "x", "f",  "sin", "'s'", "\"t\"", "(",  ")",  "(",  ")",   ",",  "-", "!",
+        "~",  "+",   "*", "/",  "^",   "%",   "&",     "|",  "&&", "||", "==",  "!=", "<", ">",
+        "<=", ">=",  "=", "+=", "-=",  "*=",  "/=",    "^=", "%=", " ",  "max", "1e", "3"};
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(1, 14);
+    KParser fused, passes;
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        for (int n = length(random); n > 0; --n) {
+            line += pieces[piece(random)];
+            if (random() % 3 == 0) line += ' ';
+        }
+        std::unique_ptr<ParseNode> one(fused.Parse(line.c_str()));
+        std::unique_ptr<ParseNode> each(passes.Flatten(line.c_str()));
+        passes.GroupParens(each.get());
+        passes.JoinCalls(each.get());
+        passes.ApplyUnary(each.get());
+        passes.JoinOperators(each.get());
+        for (const KBinaryOperator& op : kBinaryOperators)
+            passes.ApplyBinary(each.get(), op.op, op.function);
+        ASSERT_EQ(DumpTree(one.get()), DumpTree(each.get())) << line;
+    }
 }
 
 }  // namespace
