@@ -250,6 +250,10 @@ bool Apply(KInterpreter& in, int found, const Operands& o);
 
 bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
     const int found = kBinaryIndex.Find(ins.operand.CStr());
+    // A name registered for this callback that its table lacks has no operation here: said as
+    // the machine says it of a name it has no function for, never passed over as done.
+    if (found < 0)
+        return Fail(in, KString::Format("Function %s not implemented", ins.operand.CStr()));
     const int depth = in.StackDepth();
     if (depth < 2) return Apply(in, found, TakeOperands(in, false));
     // B stays on the stack while the operation runs and its slot takes the result: the same
@@ -263,14 +267,8 @@ bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
 
 namespace {
 
-// The operation named found (-1: none) on the operands; pushes its result, if any.
+// The operation named found on the operands; pushes its result, if any.
 bool Apply(KInterpreter& in, int found, const Operands& o) {
-    if (found < 0) {
-        // A name registered for this callback that it has no operation for: after the
-        // checks every name passes, success without a result.
-        if (o.ta != o.tb || o.ta != VT_Number) return Mismatch(in);
-        return true;
-    }
     const BinaryName& b = kBinaryNames[found];
 
     switch (b.group) {

@@ -7,8 +7,11 @@
 
 #include "core/KNameIndex.h"
 #include "lang/Operators.h"
+#include "pad/KMemoryTextBox.h"
+#include "pad/KPad.h"
 #include "pad/PadFunctions.h"
 #include "vm/Builtins.h"
+#include "vm/KInterpreter.h"
 
 namespace {
 
@@ -300,6 +303,35 @@ bool ReferenceMatches(const KReferenceEntry& e, const std::string& filter) {
     return true;
 }
 
+KExampleOutcome RunExample(const std::string& example, bool usualPrecedence) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    RegisterPadFunctions(in);
+    in.usualPrecedence = usualPrecedence;
+    KMemoryTextBox box;
+    KPad pad(box, in);
+    KExampleOutcome outcome{"(nothing)", false};
+    size_t start = 0;
+    while (start < example.size()) {
+        size_t end = example.find('\n', start);
+        if (end == std::string::npos) end = example.size();
+        box.SetText(example.substr(start, end - start).c_str());
+        start = end + 1;
+        const int typed = static_cast<int>(box.text.size());
+        box.SetSelection(typed, typed);
+        pad.OnEnter();
+        outcome = {"(nothing)", false};
+        if (box.LineCount() > 2) {  // the line, what Enter wrote, the line after it
+            std::vector<char> line(box.text.size());
+            outcome.written.assign(
+                line.data(),
+                static_cast<size_t>(box.GetLine(1, line.data(), static_cast<int>(line.size()))));
+            outcome.error = box.GetLineKind(1) == KLineKind::Error;
+        }
+    }
+    return outcome;
+}
+
 std::vector<KReferenceEntry> ReferenceEntries(bool usual) {
     std::vector<KReferenceEntry> entries;
     for (const KRule& r : kRules)
@@ -331,6 +363,8 @@ std::vector<KReferenceEntry> ReferenceEntries(bool usual) {
     // each may also be called by name.
     for (const KFunctionEntry& f : BuiltinFunctions())
         if (IsOperatorFunction(f.name)) entries.push_back(FunctionEntry("OPERATOR FUNCTIONS", f));
+    for (KReferenceEntry& e : entries)
+        if (!e.example.empty()) e.resultIsError = RunExample(e.example, usual).error;
     return entries;
 }
 

@@ -19,10 +19,20 @@ struct KReferenceEntry {
     std::string description;  // one paragraph, unwrapped
     std::string example;      // lines typed on a fresh pad, separated by line feeds; may be empty
     std::string result;       // what Enter writes under the example's last line
+    bool resultIsError = false;  // the example's last line fails: result is its message
 };
 
+// What Enter writes under the last of the example's lines (separated by line feeds), typed on
+// a fresh pad with Enter after each; "(nothing)" when it writes nothing. error: the line failed.
+struct KExampleOutcome {
+    std::string written;
+    bool error = false;
+};
+KExampleOutcome RunExample(const std::string& example, bool usualPrecedence);
+
 // The entries in the order of the plain text. With usualPrecedence, the operator entries
-// describe usual precedence and their results are those it gives.
+// describe usual precedence and their results are those it gives. Whether a result is an error
+// is learnt by running the example (RunExample).
 std::vector<KReferenceEntry> ReferenceEntries(bool usualPrecedence);
 
 // The plain-text reference.

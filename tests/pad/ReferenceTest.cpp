@@ -1,5 +1,6 @@
-// The language reference: every example gives the result shown, every registered name has an
-// entry, and the plain text keeps the layout that the manual page is made from.
+// The language reference: every example gives the result shown (an error as an error), every
+// registered name has an entry, and the plain text keeps the layout that the manual page is
+// made from.
 #include "pad/help/Reference.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +16,21 @@
 
 namespace {
 
-// Types the example's lines on a fresh pad, Enter after each; gives what Enter wrote under
-// the last one, "(nothing)" when it wrote nothing.
-std::string RunExample(const std::string& example, bool usualPrecedence) {
-    KInterpreter in;
-    in.RegisterBuiltins();
-    RegisterPadFunctions(in);
-    in.usualPrecedence = usualPrecedence;
-    KMemoryTextBox box;
-    KPad pad(box, in);
-    std::istringstream lines(example);
-    std::string line, written = "(nothing)";
-    while (std::getline(lines, line)) {
-        box.SetText(line.c_str());
-        const int end = static_cast<int>(box.text.size());
-        box.SetSelection(end, end);
-        pad.OnEnter();
-        written = box.text.size() > static_cast<size_t>(end) + 2
-                      ? box.text.substr(static_cast<size_t>(end) + 2, box.text.size() - end - 4)
-                      : "(nothing)";
-    }
-    return written;
-}
-
 TEST(Reference, EveryExampleGivesTheResultShown) {
     for (bool usual : {false, true}) {
         for (const KReferenceEntry& e : ReferenceEntries(usual)) {
             if (e.example.empty()) continue;
-            EXPECT_EQ(RunExample(e.example, usual), e.result)
+            const KExampleOutcome run = RunExample(e.example, usual);
+            EXPECT_EQ(run.written, e.result)
                 << e.section << " " << e.title << (usual ? " (usual precedence)" : "");
+            EXPECT_EQ(e.resultIsError, run.error) << e.title;
+            // The window shows a message in the style of an error line.
+            if (e.name == "&") {
+                EXPECT_TRUE(e.resultIsError);
+            }
+            if (e.name == "+") {
+                EXPECT_FALSE(e.resultIsError);
+            }
         }
     }
 }

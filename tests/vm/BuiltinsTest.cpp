@@ -278,4 +278,20 @@ TEST(BuiltinTable, RegistrationOrder) {
     }
 }
 
+// Every name registered for the two-argument callback is one it has an operation for: called
+// with numbers (a string target for the assignments), none fails as a name without a function.
+// A name it lacks is said to be so, as the machine says it of unknown names.
+TEST(BuiltinTable, TheTwoArgumentCallbackKnowsEveryNameGivenIt) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    for (const KFunctionEntry& f : BuiltinFunctions()) {
+        if (f.callback != BinaryBuiltins) continue;
+        const std::string name = f.name;
+        const std::string line = name + (name.rfind("assign", 0) == 0 ? "('v', 2)" : "(6, 2)");
+        EXPECT_EQ(LineResult(in, line.c_str()).find("not implemented"), std::string::npos) << line;
+    }
+    in.RegisterFunction("binand", 2, BinaryBuiltins);
+    EXPECT_EQ(LineResult(in, "3 & 1"), "error: Function binand not implemented at Op 2/3");
+}
+
 }  // namespace

@@ -34,11 +34,6 @@ QString Heading(const std::string& section) {
     return text.toHtmlEscaped();
 }
 
-// Enter writes a failing line's message, which always ends in the place of the failure.
-KPadStyle ResultStyle(const std::string& result) {
-    return result.find(" at Op ") != std::string::npos ? KPadStyle::Error : KPadStyle::Result;
-}
-
 }  // namespace
 
 KReferenceWindow::KReferenceWindow(QWidget* parent)
@@ -123,7 +118,8 @@ void KReferenceWindow::Fill() {
         if (!e.example.empty()) {
             html += QStringLiteral("<br>%1&nbsp;&nbsp;&rArr;&nbsp;&nbsp;%2")
                         .arg(Code(e.example, family, colour(KPadStyle::Name)),
-                             Code(e.result, family, colour(ResultStyle(e.result))));
+                             Code(e.result, family,
+                                  colour(e.resultIsError ? KPadStyle::Error : KPadStyle::Result)));
         }
         html += QStringLiteral("</p>");
     }
