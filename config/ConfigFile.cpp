@@ -1,17 +1,16 @@
 // KConfigTree's locations: a registry location goes to the registry trees, a file is loaded as
-// a whole text and replaced whole on save; and the layered store's policy around them: folders
-// made on the way, a file that could not be read kept aside.
+// a whole text (noting whether it was wholly the store's own) and written whole through
+// WriteSettingsText.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
-#include "config/ConfigFile.h"
+#include "config/KConfigTree.h"
 #include "config/ConfigText.h"
 #include "config/SettingsWrite.h"
 #include "config/registry/RegistryTree.h"
 #include "support/KFile.h"
-#include "support/Paths.h"
 #include "support/ReplaceFile.h"
 
 namespace {
@@ -39,10 +38,6 @@ std::string ReadAll(FILE* f, long size) {
     return bytes;
 }
 
-bool WritePiece(void* replacement, const char* data, size_t size) {
-    return static_cast<KFileReplacement*>(replacement)->Write(data, size);
-}
-
 KStatus CantWrite(const char* location) {
     return KStatus::Failure(KString::Concat(KString("can't write to file "), location));
 }
@@ -52,13 +47,6 @@ bool IsBlank(const std::string& text) {
     for (char c : text)
         if (!configtext::IsSpace(c)) return false;
     return true;
-}
-
-// The folder part of location, made when missing.
-void MakeFolderOf(const char* location) {
-    const KString path(location);
-    const int slash = path.FindLast('/');
-    if (slash > 0) MakeDirectories(path.Mid(0, slash).CStr());
 }
 
 }  // namespace
@@ -112,24 +100,14 @@ KStatus KConfigTree::LoadFileText(const char* location, bool& own) {
     return status;
 }
 
-KStatus SaveSettings(KConfigTree& tree, const char* location) {
-    if (!location || !*location || IsRegistryLocation(location)) return tree.Save(location);
-    MakeFolderOf(location);
-    if (!tree.damagedFile.IsEmpty() && tree.damagedFile.Compare(location) == 0) {
-        if (SetDamagedFileAside(location) != 0) return CantWrite(location);
-        tree.damagedFile = KString();
-    }
-    return tree.Save(location);
-}
-
 KStatus KConfigTree::SaveFile(const char* location) {
     if (!location || !*location) {
         kfopen(location, "wb");  // refuses the empty name and reports it
         return CantWrite(location);
     }
-    // The text goes to the file in pieces rather than being built whole in memory.
-    KFileReplacement replacement(location);
-    bool written = StreamEntryText(*root, 0, WritePiece, &replacement);
-    if (!written || !replacement.Commit()) return CantWrite(location);
+    std::string text;
+    AppendEntryText(*root, 0, text);
+    // Making the folders on the way is the store's policy (KConfig), not a tree's.
+    if (!WriteSettingsText(location, text, false).Ok()) return CantWrite(location);
     return KStatus();
 }

@@ -166,29 +166,17 @@ struct Reader {
     }
 };
 
-// ---- walking a subtree for writing ----
+}  // namespace
 
-constexpr size_t kPieceSize = 64 * 1024;
-
-// The entries of node's subtree in order, walked with a list of the open blocks (no
-// recursion). With a sink, out is handed over and emptied whenever it holds a piece.
-bool WriteEntries(const KConfigNode& node, int level, std::string& out, KTextSink sink,
-                  void* context) {
+// The entries of node's subtree in order, walked with a list of the open blocks (no recursion).
+void AppendEntryText(const KConfigNode& node, int level, std::string& out) {
     struct Frame {
         const KConfigNode* node;
         int next;
     };
-    // Hands a full piece to the sink; false when the sink refused it.
-    auto handOver = [&] {
-        if (!sink || out.size() < kPieceSize) return true;
-        bool taken = sink(context, out.data(), out.size());
-        out.clear();
-        return taken;
-    };
     std::vector<Frame> open;
     if (AppendEntryHead(node, level, out)) open.push_back({&node, 0});
     while (!open.empty()) {
-        if (!handOver()) return false;
         Frame& f = open.back();
         int depth = level + static_cast<int>(open.size());
         if (f.next == f.node->children.count) {
@@ -199,19 +187,6 @@ bool WriteEntries(const KConfigNode& node, int level, std::string& out, KTextSin
         const KConfigNode* child = f.node->children[f.next++];
         if (AppendEntryHead(*child, depth, out)) open.push_back({child, 0});
     }
-    return !sink || sink(context, out.data(), out.size());
-}
-
-}  // namespace
-
-void AppendEntryText(const KConfigNode& node, int level, std::string& out) {
-    WriteEntries(node, level, out, nullptr, nullptr);
-}
-
-bool StreamEntryText(const KConfigNode& node, int level, KTextSink sink, void* context) {
-    std::string piece;
-    piece.reserve(kPieceSize + 4096);
-    return WriteEntries(node, level, piece, sink, context);
 }
 
 void KConfigNode::WriteText(KString& out, int level) const {

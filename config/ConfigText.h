@@ -18,10 +18,6 @@
 // Appends the entry of node with its subtree in the text format to out.
 void AppendEntryText(const KConfigNode& node, int level, std::string& out);
 
-// Writes the same text in pieces of about 64 KB, each passed to sink; stops early when
-// sink returns false. Returns whether every piece was taken.
-using KTextSink = bool (*)(void* context, const char* data, size_t size);
-bool StreamEntryText(const KConfigNode& node, int level, KTextSink sink, void* context);
 
 // ReadText on the n bytes at text (which end there, or at a NUL before). *whole (when given)
 // tells whether the n bytes were this one entry and nothing else: read to its end with no

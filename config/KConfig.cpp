@@ -3,7 +3,6 @@
 
 #include <cerrno>
 
-#include "config/ConfigFile.h"
 #include "config/ConfigLocations.h"
 #include "config/ConfigText.h"
 #include "config/KSettingsWriter.h"
@@ -168,7 +167,7 @@ KSaveOutcome KConfig::SaveLayerNow(int layer) {
         return outcome;
     }
     if (IsRegistryLocation(l.location.CStr())) {
-        if (!SaveSettings(*l.tree, l.location.CStr()).Ok()) outcome.error = EIO;
+        if (!l.tree->Save(l.location.CStr()).Ok()) outcome.error = EIO;
     } else if ((outcome.error = KeepDamagedFile(layer)) == 0) {
         outcome = WriteSettingsText(outcome.location, LayerText(layer));
     }

@@ -69,13 +69,18 @@ std::string KSaveOutcome::Describe() const {
     return location + ": " + std::strerror(error);
 }
 
-KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text) {
+KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text,
+                               bool makeFolders) {
     KSaveOutcome outcome;
     outcome.location = location;
+    if (location.empty()) {
+        outcome.error = ENOENT;
+        return outcome;
+    }
     bool same = false;
     outcome.error = CheckExisting(location, text, &same);
     if (outcome.error != 0 || same) return outcome;
-    MakeFolderOf(location);
+    if (makeFolders) MakeFolderOf(location);
     int error = 0;
     if (!ReplaceFileContents(location.c_str(), text.data(), text.size(), &error))
         outcome.error = error != 0 ? error : EIO;

@@ -17,11 +17,14 @@ struct KSaveOutcome {
     std::string Describe() const;
 };
 
-// Writes text as the whole content of the settings file at location. Something at location
-// that is not a regular file, or a link to one, is never written over: a folder fails with
-// EISDIR, a link to nothing with ENOENT, a device, FIFO or socket with EINVAL; a file this
-// process cannot read fails with the errno of opening it, as its content would be lost.
-KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text);
+// Writes text as the whole content of the settings file at location: the one way a settings
+// file is written. With makeFolders, the missing folders on its path are made first. Something
+// at location that is not a regular file, or a link to one, is never written over: a folder
+// fails with EISDIR, a link to nothing with ENOENT, a device, FIFO or socket with EINVAL; a
+// file this process cannot read fails with the errno of opening it, as its content would be
+// lost.
+KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text,
+                               bool makeFolders = true);
 
 // Moves the regular file at location, whose content could not be read, to the first free name
 // of location + ".damaged", ".damaged.1", ".damaged.2", ... (never over an existing file),
