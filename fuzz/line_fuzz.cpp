@@ -1,13 +1,17 @@
-// Fuzzes one typed line: through CompileAndRun on a long-lived interpreter (variables
-// accumulate across inputs), and through Enter on the in-memory pad; inputs of odd length
-// are read with usual precedence, and each is explained too. Any crash, leak, sanitizer
-// report or slow input is a failure; so is a pad that loses the user's text, and an
-// explanation that changes the pad.
+// Fuzzes typed lines: the input is a short session, one line per line of the input, typed on
+// a fresh pad (variables and # carry over from line to line within an input); inputs of odd
+// length are read with usual precedence. Each line goes through CompileAndRun and through Enter
+// on the in-memory pad, and the last one is explained too. Any crash, leak, sanitizer report or
+// slow input is a failure; so is a pad that loses the user's text, and an explanation that
+// changes the pad.
+//
+// Every input starts afresh, so that what it allocates it also frees: libFuzzer searches the
+// whole heap for leaks after every input that does not, which kept a session that lived across
+// inputs to a few hundred inputs a second.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "fuzz/FuzzCheck.h"
 
@@ -19,47 +23,21 @@
 
 namespace {
 
-std::unique_ptr<KInterpreter> NewInterpreter() {
-    auto in = std::make_unique<KInterpreter>();
-    in->RegisterBuiltins();
-    RegisterPadFunctions(*in);
-    return in;
+void Start(KInterpreter& in, bool usualPrecedence) {
+    in.RegisterBuiltins();
+    RegisterPadFunctions(in);
+    in.usualPrecedence = usualPrecedence;
 }
 
-// Bytes held by the variables; the interpreter starts afresh beyond a bound, so that a
-// long run does not end for want of memory.
-size_t VariableBytes(const KInterpreter& in) {
-    size_t n = 0;
-    for (const KVariable& v : in.variables)
-        n += v.name.Length() + v.value.text.Length();
-    return n;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::unique_ptr<KInterpreter> machine = NewInterpreter();
-    static std::unique_ptr<KInterpreter> padMachine = NewInterpreter();
-
-    const std::string line(reinterpret_cast<const char*>(data), size);
-    machine->usualPrecedence = padMachine->usualPrecedence = size % 2 == 1;
-    const bool ok = machine->CompileAndRun(line.c_str());
-    FuzzCheck(ok == (machine->errorText.Length() == 0), "a failure leaves a message, success none");
-    if (VariableBytes(*machine) > (8u << 20) || machine->variables.count > 10000)
-        machine = NewInterpreter();
-
-    // The pad: the caret at a place the first byte picks, Enter, and the text around it
-    // must still be there on both sides of what was written.
-    const int variables = padMachine->variables.count;
-    ExplainLine(*padMachine, line.c_str());
-    FuzzCheck(padMachine->variables.count == variables, "explaining changes nothing");
-
+// Enter on the pad with line as its text and the caret where seed puts it: the text around
+// the caret must still be there on both sides of what was written.
+void Enter(KInterpreter& in, const std::string& line, unsigned char seed) {
     KMemoryTextBox box;
     box.SetText(line.c_str());
     const std::string typed = box.text;
-    const int caret = size ? static_cast<int>(data[0] % (typed.size() + 1)) : 0;
+    const int caret = static_cast<int>(seed % (typed.size() + 1));
     box.SetSelection(caret, caret);
-    KPad pad(box, *padMachine);
+    KPad pad(box, in);
     pad.OnEnter();
     const std::string before = typed.substr(0, static_cast<size_t>(caret));
     const std::string after = typed.substr(static_cast<size_t>(caret));
@@ -67,7 +45,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(box.text.size() >= before.size() + 2 + after.size(), "the break was inserted");
     FuzzCheck(box.text.compare(box.text.size() - after.size(), after.size(), after) == 0,
               "text after the caret kept");
-    if (VariableBytes(*padMachine) > (8u << 20) || padMachine->variables.count > 10000)
-        padMachine = NewInterpreter();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const bool usual = size % 2 == 1;
+    KInterpreter machine, padMachine;
+    Start(machine, usual);
+    Start(padMachine, usual);
+    std::string line;
+    for (size_t start = 0; start <= size;) {
+        size_t end = input.find('\n', start);
+        if (end == std::string_view::npos) end = size;
+        line.assign(input.substr(start, end - start));
+        start = end + 1;
+        const bool ok = machine.CompileAndRun(line.c_str());
+        FuzzCheck(ok == (machine.errorText.Length() == 0),
+                  "a failure leaves a message, success none");
+        Enter(padMachine, line, line.empty() ? 0 : static_cast<unsigned char>(line[0]));
+    }
+    const int variables = padMachine.variables.count;
+    ExplainLine(padMachine, line.c_str());
+    FuzzCheck(padMachine.variables.count == variables, "explaining changes nothing");
     return 0;
 }
