@@ -20,6 +20,7 @@
 #include "support/ReplaceFile.h"
 #include "tests/support/Scoped.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -278,12 +279,14 @@ TEST_F(PadFault, ExitDuringSteppedAutosave) {
 }
 
 TEST_F(PadFault, UnreadableFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     Session("secret text");
     chmod(file.c_str(), 0);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(Session("other"), "");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Permission denied"), std::string::npos);
+    AsUnprivilegedUser({folder.path}, [&] {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Session("other"), "");
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Permission denied"),
+                  std::string::npos);
+    });
     chmod(file.c_str(), 0600);
     EXPECT_NE(ReadFile(file).find("secret text"), std::string::npos) << "left where it was";
 }

@@ -329,6 +329,7 @@ TEST_F(PadState, WindowLargerThanItsScreenIsStoredAtTheScreensSize) {
         KWindowRect window, stored;
     } cases[] = {
         {{10, 20, 640, 480}, {10, 20, 640, 480}},
+        {{-10, 5, 300, 200}, {-10, 5, 300, 200}},  // partly off the screen: kept as it is
         {{10, 20, 32767, 32767}, {10, 20, 1920, 1080}},
         {{2000, 20, 3000, 800}, {2000, 20, 1280, 800}},
     };
@@ -373,14 +374,6 @@ TEST_F(PadState, LineCountsBoundedByTheKeys) {
         RestorePadState(again, window, store);
         EXPECT_EQ(again.text, c.shown) << c.what;
     }
-}
-
-TEST_F(PadState, StoreWindowRect) {
-    StoreWindowRect({-10, 5, 300, 200}, config);
-    EXPECT_EQ(Get("Window/X"), "-10");
-    EXPECT_EQ(Get("Window/Y"), "5");
-    EXPECT_EQ(Get("Window/W"), "300");
-    EXPECT_EQ(Get("Window/H"), "200");
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "config/KConfig.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/KUtf8Text.h"
+#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/PadSaver.h"
+#include "pad/state/PadState.h"
 
 namespace {
 
@@ -309,6 +314,68 @@ private slots:
         box.SetText("a\r\nb");
         QCOMPARE(editor.document()->blockCount(), 2);
         QCOMPARE(box.LineCount(), 2);
+    }
+
+    // The saver stores only the lines the editor's edits touched (TakeEditedLines), yet must
+    // leave the store as a save of every line would: edits through the editor itself, as the
+    // user types, pastes and deletes, anywhere in the text, each checked against a whole save.
+    void SavingEditedLinesMatchesSavingEveryLine() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        KConfig config;
+        KMemoryPadWindow window;
+        std::string text;
+        for (int i = 0; i < 60; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        box.SetText(text.c_str());
+        SavePadState(box, window, config);
+        KPadSaver saver(box, window, config);
+        saver.Restore();
+        QTextDocument& document = *editor.document();
+        auto at = [&](int line, int column = 0) {
+            QTextCursor cursor(document.findBlockByNumber(line));
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+            return cursor;
+        };
+        const std::vector<std::function<void()>> edits = {
+            [&] { at(0).insertText("x"); },
+            [&] { at(30, 2).insertText("\n"); },
+            [&] {
+                QTextCursor c = at(10);
+                c.setPosition(at(14, 3).position(), QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            },
+            [&] { at(5).insertText("a\nb\nc"); },
+            [&] { at(59).insertText("end"); },
+            [&] {
+                QTextCursor c = at(20);
+                c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+            },
+            [&] { at(3, 1).insertText("\n\n"); },
+            [&] {
+                editor.setTextCursor(at(2, 2));
+                QTest::keyClick(&editor, Qt::Key_Backspace);
+                QTest::keyClick(&editor, Qt::Key_Delete);
+                QTest::keyClicks(&editor, "typed");
+            },
+        };
+        for (size_t i = 0; i < 2 * edits.size(); ++i) {
+            edits[i % edits.size()]();
+            // Every edit once with a whole store after it, then again in steps of a few lines.
+            if (i >= edits.size() && !saver.StoreSome(7)) continue;
+            if (i < edits.size()) saver.StoreState();
+            KConfig whole;
+            SavePadState(box, window, whole);
+            const KConfigNode* expected = whole.layers[3].tree->FindPath("Text", false);
+            const KConfigNode* saved = config.layers[3].tree->FindPath("Text", false);
+            QCOMPARE(saved->children.count, expected->children.count);
+            for (int k = 0; k < expected->children.count; ++k) {
+                const KString key = KString::Concat(KString("Text/"), expected->children[k]->name);
+                QCOMPARE(QByteArray(config.GetString(key, "<missing>", 3).CStr()),
+                         QByteArray(expected->children[k]->value.CStr()));
+            }
+        }
     }
 
     void Utf8MatchesQt_data() {

@@ -14,6 +14,7 @@
 #include "config/registry/RegistryHives.h"
 #include "tests/registry/HiveDump.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -82,13 +83,14 @@ TEST(SqliteHive, OpensOnlyFilesThatAreHives) {
 }
 
 TEST(SqliteHive, AFileThatMayNotBeWrittenIsReadOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     TempFolder folder;
     WriteSample(folder / "hive");
     ASSERT_EQ(chmod((folder / "hive").c_str(), 0444), 0);
-    KSqliteRegistry store;
-    EXPECT_FALSE(store.Open((folder / "hive").c_str(), KSqliteRegistry::HA_Write));
-    EXPECT_EQ(ReadBack(folder / "hive"), "Software\nSoftware\\Test Title=abc");
+    AsUnprivilegedUser({folder.path}, [&] {
+        KSqliteRegistry store;
+        EXPECT_FALSE(store.Open((folder / "hive").c_str(), KSqliteRegistry::HA_Write));
+        EXPECT_EQ(ReadBack(folder / "hive"), "Software\nSoftware\\Test Title=abc");
+    });
 }
 
 TEST(SqliteHive, OthersSeeTheOldContentUntilTheLastKeyCloses) {

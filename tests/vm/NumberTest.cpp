@@ -127,7 +127,8 @@ TEST(Number, NumberOfAText) {
 TEST(Number, DecimalPointIgnoresTheLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+    // The test command's dependency script provides the locale (scripts/deps.sh test).
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no German locale";
     EXPECT_EQ(TextNumber("2.5"), 2.5f);
     EXPECT_STREQ(NumberText(2.5f).CStr(), "2.5");
     EXPECT_STREQ(KString::Format("%f", 0.5).CStr(), "0.500000");
