@@ -59,15 +59,15 @@ public:
     }
 
     // The row named text, or -1.
-    int Find(const char* text) const {
-        for (uint32_t at = NameHash(text) & (Slots - 1); table[at] >= 0;
+    int Find(std::string_view text) const {
+        for (uint32_t at = NameHash(text.data(), text.size()) & (Slots - 1); table[at] >= 0;
              at = (at + 1) & (Slots - 1))
-            if (std::strcmp(names[table[at]], text) == 0) return table[at];
+            if (names[table[at]] == text) return table[at];
         return -1;
     }
 
 private:
-    std::array<const char*, Slots / 2> names;
+    std::array<std::string_view, Slots / 2> names;
     std::array<int, Slots> table;
 };
 

@@ -249,7 +249,8 @@ bool Apply(KInterpreter& in, int found, const Operands& o);
 }  // namespace
 
 bool BinaryBuiltins(KInterpreter& in, const KInstruction& ins) {
-    const int found = kBinaryIndex.Find(ins.operand.CStr());
+    const int found =
+        kBinaryIndex.Find({ins.operand.CStr(), static_cast<size_t>(ins.operand.Length())});
     // A name registered for this callback that its table lacks has no operation here: said as
     // the machine says it of a name it has no function for, never passed over as done.
     if (found < 0)

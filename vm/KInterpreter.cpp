@@ -30,7 +30,8 @@ bool KInterpreter::OnStringConst(const KInstruction& ins) {
 }
 
 bool KInterpreter::OnFncCall(const KInstruction& ins) {
-    const int f = FindFunction(ins.operand.CStr());
+    const int f = FindFunction(
+        std::string_view(ins.operand.CStr(), static_cast<size_t>(ins.operand.Length())));
     if (f < 0) {
         SetError(KString::Format("Function %s not implemented", ins.operand.CStr()));
         return false;
@@ -134,6 +135,10 @@ float KInterpreter::PopOtherNumber() {
 // ---- the function table ----
 
 int KInterpreter::FindFunction(const char* name) const {
+    return FindFunction(std::string_view(name ? name : ""));
+}
+
+int KInterpreter::FindFunction(std::string_view name) const {
     auto nameAt = [this](int i) {
         const KString& n = functions[i].name;
         return std::string_view(n.CStr(), static_cast<size_t>(n.Length()));
@@ -144,7 +149,7 @@ int KInterpreter::FindFunction(const char* name) const {
     } else if (functionIndex.Covered() != functions.count) {
         functionIndex.Build(functions.count, nameAt);
     }
-    return functionIndex.Find(name ? name : "", nameAt);
+    return functionIndex.Find(name, nameAt);
 }
 
 void KInterpreter::RegisterFunction(const char* name, int argumentCount,

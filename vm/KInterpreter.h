@@ -5,6 +5,8 @@
 // through their callbacks; every failure is a message in errorText (see KInterpreterBase).
 #pragma once
 
+#include <string_view>
+
 #include "core/KArray.h"
 #include "core/KNameIndex.h"
 #include "core/KString.h"
@@ -60,6 +62,7 @@ public:
     // name, found through an index of the names that is made anew whenever the table's size
     // changed (entries are added, never renamed).
     int FindFunction(const char* name) const;
+    int FindFunction(std::string_view name) const;
     void RegisterFunction(const char* name, int argumentCount, KFunctionCallback callback);
     // Enters the 45 built-in operators and functions.
     void RegisterBuiltins();
