@@ -1,6 +1,8 @@
 #include "pad/qt/KQtPadWindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -11,6 +13,21 @@ constexpr Qt::WindowStates kNotNormal =
     Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 constexpr int kUsefulColumns = 4;  // characters a useful window shows in its one line
 constexpr int kEditorMargins = 8;  // the editor's document margin, on both sides
+
+// Delivers the resize events that widget and its children hold back while hidden, as showing
+// them would.
+void SendHeldResizes(QWidget& widget) {
+    if (widget.testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent event(widget.size(), QSize());
+        QCoreApplication::sendEvent(&widget, &event);
+        widget.setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    const QObjectList children = widget.children();
+    for (QObject* child : children) {
+        auto* inner = qobject_cast<QWidget*>(child);
+        if (inner && !inner->isWindow()) SendHeldResizes(*inner);
+    }
+}
 
 }  // namespace
 
@@ -71,6 +88,10 @@ void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {
     clientAsked = QSize(std::max(r.w - extra.width(), 0), std::max(r.h - extra.height(), 0));
     extraAssumed = extra;
     window.resize(clientAsked);
+    // A hidden window holds its resize events back until it is shown, and a long text that
+    // arrives meanwhile would be laid out at the old size and again at this one: the window is
+    // laid out at its size now.
+    if (!window.isVisible()) SendHeldResizes(window);
 }
 
 void KQtPadWindow::PlaceWindow(const KWindowRect& r) {

@@ -21,25 +21,6 @@
 #include "pad/state/PadState.h"
 #include "support/Log.h"
 
-namespace {
-
-// Delivers the resize events that widget and its children hold back while hidden, as showing
-// them would.
-void SendHeldResizes(QWidget& widget) {
-    if (widget.testAttribute(Qt::WA_PendingResizeEvent)) {
-        QResizeEvent event(widget.size(), QSize());
-        QCoreApplication::sendEvent(&widget, &event);
-        widget.setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
-    const QObjectList children = widget.children();
-    for (QObject* child : children) {
-        auto* inner = qobject_cast<QWidget*>(child);
-        if (inner && !inner->isWindow()) SendHeldResizes(*inner);
-    }
-}
-
-}  // namespace
-
 CLintrelDlg::CLintrelDlg(KConfig& config)
     : config(config),
       textBox(this, interpreter),
@@ -81,18 +62,14 @@ bool CLintrelDlg::OnInitDialog() {
     }
     KKeptFile kept;
     textBox.StyleAfter([this, &kept] {
-        // A hidden editor holds its resize events back until it is shown, and the first one
-        // lays out every line again. So the window is laid out at its present size first, with
-        // room for the scroll bar that a long text brings, and the text arrives into that.
+        // The window is placed (and, hidden, laid out at once: KQtPadWindow) before the text
+        // arrives, with room for the scroll bar that a long text brings, so that the text is
+        // laid out once, at the window's size.
         const Qt::ScrollBarPolicy policy = textBox.verticalScrollBarPolicy();
-        const bool hidden = !isVisible();
-        if (hidden) {
-            if (policy == Qt::ScrollBarAsNeeded)
-                textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            SendHeldResizes(*this);
-        }
+        if (policy == Qt::ScrollBarAsNeeded)
+            textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         kept = saver.Restore();
-        if (hidden) textBox.setVerticalScrollBarPolicy(policy);
+        textBox.setVerticalScrollBarPolicy(policy);
     });
     // Reading a long pad's settings and handing its text over leaves megabytes of freed
     // buffers in the heap; they go back to the system rather than stay resident.
