@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
