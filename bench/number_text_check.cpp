@@ -1,11 +1,9 @@
-// Checks the text of every float: WriteNumberText against std::to_chars in the general format
-// with precision 6, which is defined as printf's "%g" (and, with --printf, against snprintf
-// itself, about five times slower). Not a test: the 2^32 floats take minutes; the number tests
-// check a sample of them.
+// Checks the text of every float: WriteNumberText against the C library's snprintf("%g"). Not a
+// test: the 2^32 floats take about two CPU hours (split the range to use both cores); the number
+// tests check a sample of them.
 //
-// Usage: number_text_check [--printf] [FIRST-BITS [LAST-BITS]]   (bit patterns, hexadecimal)
+// Usage: number_text_check [FIRST-BITS [LAST-BITS]]   (bit patterns, hexadecimal)
 // Prints the floats checked and every difference; exits 1 when there was one.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +12,7 @@
 #include "vm/KNumber.h"
 
 int main(int argc, char** argv) {
-    bool printf = false;
     int arg = 1;
-    if (arg < argc && std::strcmp(argv[arg], "--printf") == 0) {
-        printf = true;
-        ++arg;
-    }
     const uint64_t first = arg < argc ? std::strtoull(argv[arg++], nullptr, 16) : 0;
     const uint64_t last = arg < argc ? std::strtoull(argv[arg++], nullptr, 16) : 0xFFFFFFFF;
     uint64_t checked = 0, differences = 0;
@@ -29,14 +22,7 @@ int main(int argc, char** argv) {
         std::memcpy(&f, &b, sizeof f);
         char got[kNumberTextMax + 1], expected[64];
         got[WriteNumberText(f, got)] = 0;
-        const double d = f;
-        if (printf) {
-            std::snprintf(expected, sizeof expected, "%g", d);
-        } else {
-            *std::to_chars(expected, expected + sizeof expected - 1, d, std::chars_format::general,
-                           6)
-                 .ptr = 0;
-        }
+        std::snprintf(expected, sizeof expected, "%g", static_cast<double>(f));
         ++checked;
         if (std::strcmp(got, expected) != 0 && ++differences <= 20)
             std::printf("%08x: %s, expected %s\n", b, got, expected);
