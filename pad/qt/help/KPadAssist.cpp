@@ -1,6 +1,7 @@
 #include "pad/qt/help/KPadAssist.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "pad/help/Explain.h"
 #include "pad/help/ExplainPopup.h"
 #include "pad/qt/KUtf8Text.h"
+#include "pad/qt/WindowSystem.h"
 #include "pad/qt/editor/KPadEditor.h"
 #include "pad/qt/help/KCompletionPopup.h"
 #include "pad/qt/help/KExplainPopup.h"
@@ -115,10 +117,20 @@ void KPadAssist::Watch() {
 bool KPadAssist::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusOut:
+            // Another widget of the pad took the focus, or another program did.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason ||
+                WindowPositionsKnown())
+                ClosePopups();
+            break;
+        case QEvent::WindowDeactivate:
+            // A popup of its own would float over the program that took the keyboard. A
+            // Wayland popup goes with its window, and the window may lose the keyboard just
+            // because the popup mapped.
+            if (WindowPositionsKnown()) ClosePopups();
+            break;
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::WindowDeactivate:
             ClosePopups();
             break;
         default:

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a command as a Qt program on the wayland platform, under a headless Wayland compositor
+# (weston) of its own that is stopped afterwards.
+# Usage: tests/qt/with_weston.sh COMMAND [ARG...]
+set -euo pipefail
+command -v weston >/dev/null || { echo "weston is missing (scripts/deps.sh test installs it)"; exit 1; }
+run=$(mktemp -d)
+chmod 700 "$run"
+weston_pid=""
+cleanup() {
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+    rm -rf "$run"
+}
+trap cleanup EXIT
+XDG_RUNTIME_DIR=$run weston --backend=headless-backend.so --no-config --socket=wayland-test \
+    --idle-time=0 --width=1280 --height=800 >"$run/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do
+    [ -S "$run/wayland-test" ] && break
+    sleep 0.1
+done
+if [ ! -S "$run/wayland-test" ]; then
+    cat "$run/weston.log"
+    exit 1
+fi
+status=0
+# A headless weston has no seat, and Qt 6.4 then crashes in its text-input support, which
+# a desktop (with a keyboard) never reaches: the plain compose input method is asked for.
+XDG_RUNTIME_DIR=$run WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose \
+    "$@" || status=$?
+exit "$status"
