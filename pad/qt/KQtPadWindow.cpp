@@ -7,12 +7,17 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "pad/qt/WindowSystem.h"
+
 namespace {
 
 constexpr Qt::WindowStates kNotNormal =
     Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 constexpr int kUsefulColumns = 4;  // characters a useful window shows in its one line
 constexpr int kEditorMargins = 8;  // the editor's document margin, on both sides
+// How long after its placement a size the window did not ask for counts as the compositor's
+// choice: a tiling compositor sizes a window as it maps, a user is not that quick.
+constexpr qint64 kManagerSizingMs = 2000;
 
 // Delivers the resize events that widget and its children hold back while hidden, as showing
 // them would.
@@ -80,6 +85,14 @@ void KQtPadWindow::AssumeFrameSize(KWindowSize frame) {
     frameExpected = QSize(frame.w, frame.h);
 }
 
+bool KQtPadWindow::PositionKnown() {
+    return WindowPositionsKnown();
+}
+
+bool KQtPadWindow::SizeIsUsers() {
+    return !sizedByManager;
+}
+
 QSize KQtPadWindow::FrameExtra() const {
     return window.frameGeometry().size() - window.size();
 }
@@ -104,9 +117,14 @@ void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
         extra = frameExpected;
     ResizeFrameTo(r, extra);
     placed = r;
+    if (!sincePlaced.isValid()) sincePlaced.start();
 }
 
 void KQtPadWindow::SettleFrame() {
+    if (!sizedByManager && !WindowPositionsKnown() && window.isVisible() &&
+        !(window.windowState() & kNotNormal) && window.size() != clientAsked &&
+        sincePlaced.isValid() && sincePlaced.elapsed() < kManagerSizingMs)
+        sizedByManager = true;
     if (!placed || !window.isVisible() || (window.windowState() & kNotNormal)) return;
     const QSize extra = FrameExtra();
     if (extra == QSize(0, 0)) return;  // no frame yet, or none at all

@@ -8,6 +8,7 @@
 // width lays out every line again.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSize>
 #include <optional>
 
@@ -33,6 +34,10 @@ public:
     KWindowSize SmallestUseful() override;
     KWindowSize FrameSize() override;
     void AssumeFrameSize(KWindowSize frame) override;
+    bool PositionKnown() override;
+    // False once the window got a size it did not ask for right after it was placed without
+    // known positions (on Wayland): a tiling compositor chose it.
+    bool SizeIsUsers() override;
     // Called once the window is shown and whenever it moves or changes size: when the frame
     // has become known since the last placement, and nobody has resized the window since,
     // places it once more so that the frame gets the rectangle asked for.
@@ -47,4 +52,6 @@ private:
     QSize extraAssumed{0, 0};           // the frame's extra size assumed by that placement
     QSize frameExpected{0, 0};          // the frame size to assume before the window is framed
     QSize clientAsked{0, 0};            // the client size that placement asked for
+    QElapsedTimer sincePlaced;          // since the first placement
+    bool sizedByManager = false;
 };

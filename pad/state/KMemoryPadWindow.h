@@ -14,6 +14,8 @@ public:
     KWindowSize smallest{1, 1};
     KWindowSize frame;    // what a window manager put around it
     KWindowSize assumed;  // the frame size the last opening counted on
+    bool positionKnown = true;
+    bool sizeIsUsers = true;
 
     KWindowRect GetWindowRect() override { return rect; }
     void PlaceWindow(const KWindowRect& r) override { rect = r; }
@@ -23,4 +25,6 @@ public:
     KWindowSize SmallestUseful() override { return smallest; }
     KWindowSize FrameSize() override { return frame; }
     void AssumeFrameSize(KWindowSize size) override { assumed = size; }
+    bool PositionKnown() override { return positionKnown; }
+    bool SizeIsUsers() override { return sizeIsUsers; }
 };

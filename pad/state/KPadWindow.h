@@ -40,4 +40,11 @@ public:
     // The frame size to count on for placements made before the window is framed (the one
     // seen last time); a wrong guess is mended once the real frame shows.
     virtual void AssumeFrameSize(KWindowSize /*frame*/) {}
+    // Whether the platform tells where the window is and what frame it has (not on Wayland,
+    // where the compositor places windows): when it does not, the stored position and frame
+    // stay as they were.
+    virtual bool PositionKnown() { return true; }
+    // Whether the window's size is the one the pad asked for or the user gave it, rather than
+    // one a tiling window manager chose: only such a size is stored.
+    virtual bool SizeIsUsers() { return true; }
 };

@@ -220,11 +220,24 @@ int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last) {
 }
 
 void StoreWindowState(KPadWindow& window, KConfig& config) {
-    // A window made larger than its screen is remembered at the screen's size.
-    StoreWindowRect(LimitToScreen(window.GetWindowRect(), window.Screens()), config);
-    const KWindowSize frame = window.FrameSize();
-    config.SetInt("Window/FrameW", frame.w, kUserLayer);
-    config.SetInt("Window/FrameH", frame.h, kUserLayer);
+    // A window made larger than its screen is remembered at the screen's size. What the
+    // platform does not know, or a tiling manager chose, stays as it was stored.
+    KWindowRect r = LimitToScreen(window.GetWindowRect(), window.Screens());
+    const bool positionKnown = window.PositionKnown();
+    if (!positionKnown) {
+        r.x = config.GetInt("Window/X", kDefaultWindowRect.x, kAnyLayer);
+        r.y = config.GetInt("Window/Y", kDefaultWindowRect.y, kAnyLayer);
+    }
+    if (!window.SizeIsUsers()) {
+        r.w = config.GetInt("Window/W", kDefaultWindowRect.w, kAnyLayer);
+        r.h = config.GetInt("Window/H", kDefaultWindowRect.h, kAnyLayer);
+    }
+    StoreWindowRect(r, config);
+    if (positionKnown) {
+        const KWindowSize frame = window.FrameSize();
+        config.SetInt("Window/FrameW", frame.w, kUserLayer);
+        config.SetInt("Window/FrameH", frame.h, kUserLayer);
+    }
     // The key exists only while it says something: the settings of a pad that is never
     // maximised keep the keys they always had.
     if (window.IsMaximized()) {

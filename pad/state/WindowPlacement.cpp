@@ -70,6 +70,8 @@ KWindowRect UsableWindowRect(const KWindowRect& stored, const std::vector<KWindo
         KWindowRect r = LimitToScreen(stored, screens);
         if (r.w < stored.w) r.x = Place(r.x, r.w, screen.x, screen.w);
         if (r.h < stored.h) r.y = Place(r.y, r.h, screen.y, screen.h);
+        // The title bar, at the frame's top, where it can be reached to drag the window.
+        r.y = std::max(r.y, screen.y);
         return r;
     }
     const KWindowRect& screen = NearestScreen(stored, screens);

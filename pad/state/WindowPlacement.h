@@ -15,7 +15,8 @@ constexpr int kVisibleOverlap = 48;
 
 // The stored rectangle when it is at least `smallest` and overlaps a screen by
 // kVisibleOverlap pixels (or by its whole size, for a smaller window) in each direction, cut
-// to the screen it overlaps most (LimitToScreen) and then moved onto it where it was cut;
+// to the screen it overlaps most (LimitToScreen) and then moved onto it where it was cut, and
+// down to the screen's top when its top edge (the title bar) lies above it;
 // otherwise the default size, cut to that screen, placed as near to the stored position as
 // lies wholly on the screen nearest to it. No screens at all: the stored rectangle, or the
 // default size at the stored position when it is too small.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <string>
@@ -153,6 +154,9 @@ TEST_F(PadState, StoredRectanglesThatCannotBeShown) {
         {"the ends of the int range", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 400, 300}},
         {"far corner", {INT_MAX, INT_MIN, 640, 480}, {2800, 0, 400, 300}},
         {"far other corner", {INT_MIN, INT_MAX, 640, 480}, {0, 780, 400, 300}},
+        {"title bar above the screen", {245, -30, 610, 418}, {245, 0, 610, 418}},
+        {"a Wayland frame's corner", {-3, -30, 400, 300}, {-3, 0, 400, 300}},
+        {"title bar above the second screen", {2000, -200, 300, 400}, {2000, 0, 300, 400}},
     };
     for (const Case& c : cases) {
         KConfig store;
@@ -166,6 +170,40 @@ TEST_F(PadState, StoredRectanglesThatCannotBeShown) {
         EXPECT_EQ(screen.rect.y, c.opened.y) << c.what;
         EXPECT_EQ(screen.rect.w, c.opened.w) << c.what;
         EXPECT_EQ(screen.rect.h, c.opened.h) << c.what;
+    }
+}
+
+// A platform that does not tell where the window is (Wayland) leaves the stored position and
+// frame as they were; a size a tiling manager chose leaves the stored size.
+TEST_F(PadState, WindowKeysOnlyFromWhatThePlatformKnows) {
+    struct Case {
+        const char* what;
+        bool positionKnown, sizeIsUsers;
+        KWindowRect stored;
+        KWindowSize storedFrame;
+    } cases[] = {
+        {"X11", true, true, {-3, -30, 700, 500}, {6, 36}},
+        {"Wayland, floating", false, true, {245, 271, 700, 500}, {2, 25}},
+        {"Wayland, tiled", false, false, {245, 271, 610, 418}, {2, 25}},
+    };
+    for (const Case& c : cases) {
+        KConfig store;
+        StoreWindowRect({245, 271, 610, 418}, store);
+        store.SetInt("Window/FrameW", 2, 3);
+        store.SetInt("Window/FrameH", 25, 3);
+        KMemoryPadWindow reported;
+        reported.rect = {-3, -30, 700, 500};
+        reported.frame = {6, 36};
+        reported.positionKnown = c.positionKnown;
+        reported.sizeIsUsers = c.sizeIsUsers;
+        StoreWindowState(reported, store);
+        const int got[] = {
+            store.GetInt("Window/X", 0, -1),      store.GetInt("Window/Y", 0, -1),
+            store.GetInt("Window/W", 0, -1),      store.GetInt("Window/H", 0, -1),
+            store.GetInt("Window/FrameW", 0, -1), store.GetInt("Window/FrameH", 0, -1)};
+        const int expected[] = {c.stored.x, c.stored.y,      c.stored.w,
+                                c.stored.h, c.storedFrame.w, c.storedFrame.h};
+        EXPECT_TRUE(std::equal(std::begin(got), std::end(got), std::begin(expected))) << c.what;
     }
 }
 
