@@ -1,6 +1,7 @@
 // The pad window: keys, closing, the state that survives a restart, and the layout. Runs on
 // the offscreen platform, with a settings store on files in a temporary folder, built afresh
 // for every test as a new run of the program would build it.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -374,23 +375,41 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
-    // Typing alone is saved a short while after the last key, so a pad that dies then (as
-    // if killed: no close, no exit write) comes back with the text.
-    void EditsAreSavedWhenLeftAlone() {
+    // Typing alone, a zoom alone or a choice in the menu is saved a short while after the
+    // last change, so a pad that dies then (as if killed: no close, no exit write) comes back
+    // with it.
+    void ChangesAreSavedWhenLeftAlone_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("typing") << "type" << QByteArray("typed, no Enter");
+        QTest::newRow("zoom") << "zoom" << QByteArray("FontSize = ");
+        QTest::newRow("precedence") << "precedence" << QByteArray("UsualPrecedence = '1'");
+    }
+
+    void ChangesAreSavedWhenLeftAlone() {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, saved);
         {
             CLintrelDlg dlg(*config);
             QVERIFY(Open(dlg));
-            QTest::keyClicks(&Editor(dlg), "typed, no Enter");
-            QTRY_VERIFY_WITH_TIMEOUT((config->WaitForBackgroundSaves(),
-                                      ReadAll(SettingsFile()).contains("typed, no Enter")),
-                                     4 * KQtAutosave::kQuietMs);
+            QVERIFY((config->WaitForBackgroundSaves(), !ReadAll(SettingsFile()).contains(saved)));
+            if (change == "type") {
+                QTest::keyClicks(&Editor(dlg), "typed, no Enter");
+            } else if (change == "zoom") {
+                QTest::keyClick(&Editor(dlg), Qt::Key_Plus, Qt::ControlModifier);
+            } else {
+                dlg.findChild<QAction*>(QStringLiteral("usualPrecedenceAction"))->toggle();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (config->WaitForBackgroundSaves(), ReadAll(SettingsFile()).contains(saved)),
+                4 * KQtAutosave::kQuietMs);
             config->DiscardChanges();
         }
         config.reset();
         Start();
         CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
-        QCOMPARE(PadText(dlg), QByteArray("typed, no Enter"));
+        if (change == "type") QCOMPARE(PadText(dlg), QByteArray("typed, no Enter"));
     }
 
     // A stored rectangle the pad could not be seen in opens the default size on a screen;

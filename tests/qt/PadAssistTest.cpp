@@ -5,9 +5,12 @@
 // top of the pad. Runs on the offscreen platform with a settings store in a temporary folder.
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +21,7 @@
 #include "config/KConfig.h"
 #include "pad/qt/app/CLintrelDlg.h"
 #include "pad/qt/editor/KPadEditor.h"
+#include "pad/qt/editor/KPadKeys.h"
 #include "pad/qt/help/KCompletionPopup.h"
 #include "pad/qt/help/KExplainPopup.h"
 #include "pad/qt/help/KReferenceWindow.h"
@@ -171,6 +175,38 @@ private slots:
         const QRect line = Editor(dlg).cursorRect();
         const QPoint lineBottom = Editor(dlg).viewport()->mapToGlobal(line.bottomLeft());
         QVERIFY(qAbs(Explanation(dlg)->geometry().top() - lineBottom.y()) < 10);
+    }
+
+    // The context menu offers every command that has a key, with the key beside it, and its
+    // entries do what the keys do.
+    void MenuOffersEveryCommandOfTheKeys() {
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        const std::unique_ptr<QMenu> menu(Editor(dlg).MakeContextMenu(QPoint(0, 0)));
+        // The commands of the keys shown beside the entries.
+        QSet<int> offered;
+        for (const QAction* action : menu->actions()) {
+            QKeySequence key = action->shortcut();
+            // The editor's own entries write their key into the text.
+            if (action->text().contains(u'\t'))
+                key = QKeySequence(action->text().section(u'\t', 1));
+            if (key.isEmpty()) continue;
+            const QKeyCombination combination = key[0];
+            const QKeyEvent press(QEvent::KeyPress, combination.key(),
+                                  combination.keyboardModifiers());
+            if (const std::optional<KPadCommand> command = PadCommandFor(press))
+                offered << static_cast<int>(*command);
+        }
+        for (int i = 0; i <= static_cast<int>(KPadCommand::Reference); ++i) {
+            if (static_cast<KPadCommand>(i) == KPadCommand::Swallow) continue;  // no command
+            QVERIFY2(offered.contains(i),
+                     qPrintable(PadShortcutFor(static_cast<KPadCommand>(i)).toString()));
+        }
+        Type(Editor(dlg), "1+2");
+        for (QAction* action : menu->actions())
+            if (action->shortcut() == QKeySequence(Qt::SHIFT | Qt::Key_F2)) action->trigger();
+        QVERIFY(ExplanationShown(dlg));
+        QVERIFY(Explanation(dlg)->Text().contains("program:    num 2; num 1; call add"));
     }
 
     // Escape, F2 again, typing and a caret move close the explanation; Escape then does not

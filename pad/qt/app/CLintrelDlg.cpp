@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -37,8 +38,10 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
     textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&textBox, &KPadEditor::EvaluateRequested, this, &CLintrelDlg::Evaluate);
     connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
-    connect(&textBox, &KPadEditor::FontSizeChanged, this,
-            [this](int points) { StoreFontSize(this->config, points, textBox.DesktopFontSize()); });
+    connect(&textBox, &KPadEditor::FontSizeChanged, this, [this](int points) {
+        StoreFontSize(this->config, points, textBox.DesktopFontSize());
+        autosave.SettingChanged();
+    });
     connect(bar, &KMessageBar::VisibilityChanged, this, [this] {
         FitTextBox();
         textBox.ensureCursorVisible();  // the text's room changed under the caret
@@ -51,7 +54,8 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
 bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
-    AddUsualPrecedenceChoice(textBox, interpreter, config);
+    connect(AddUsualPrecedenceChoice(textBox, interpreter, config), &QAction::toggled, this,
+            [this] { autosave.SettingChanged(); });
     setWindowIcon(icon);
     // The zoom comes before the text, which is then laid out once.
     if (const int stored = StoredFontSize(config); stored != 0) {

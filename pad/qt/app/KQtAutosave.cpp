@@ -58,6 +58,10 @@ void KQtAutosave::SaveAfterEnter() {
     if (running && !step.isActive()) step.start();
 }
 
+void KQtAutosave::SettingChanged() {
+    if (running) quiet.start();
+}
+
 void KQtAutosave::Save() {
     quiet.stop();
     if (running && !step.isActive()) Step();

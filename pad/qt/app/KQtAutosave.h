@@ -1,8 +1,8 @@
 // KQtAutosave: the pad's saves during a session, on the Qt event loop. A KPadSaver autosaves
-// a short while (kQuietMs) after the last edit, when the window loses the focus, and when the
-// dialog reports an Enter (SaveAfterEnter). An autosave runs in steps of kLinesPerStep lines
-// with the event loop between them, so a long pad keeps taking keys while it is saved.
-// Between Start and Stop only; a closing pad saves by itself. Each autosave's outcome is
+// a short while (kQuietMs) after the last edit or change of a setting, when the window loses the
+// focus, and when the dialog reports an Enter (SaveAfterEnter). An autosave runs in steps of
+// kLinesPerStep lines with the event loop between them, so a long pad keeps taking keys while it is
+// saved. Between Start and Stop only; a closing pad saves by itself. Each autosave's outcome is
 // signalled as soon as its file is written or refused; the store is watched for it only
 // between Start and Stop, so a stopped autosave may outlive the store.
 #pragma once
@@ -31,6 +31,9 @@ public:
     void Stop();
     // Starts an autosave (after an Enter) once the event loop has run, unless stopped.
     void SaveAfterEnter();
+    // A setting of the pad changed (the zoom, a choice in the menu): saved as an edit is,
+    // kQuietMs after the last change.
+    void SettingChanged();
 
 signals:
     void SaveFailed(const KSaveOutcome& outcome);

@@ -27,15 +27,18 @@ struct KMenuEntry {
     const char* text;
 };
 
-// The pad's own entries of the context menu, below the editor's; each shows the first key of
-// its command in the key table beside it.
+// The pad's own entries of the context menu, below the editor's (which has Undo and Redo);
+// each shows the first key of its command in the key table beside it. Every command with a
+// key has an entry somewhere in the menu.
 constexpr KMenuEntry kMenuEntries[] = {
+    {KPadCommand::Evaluate, "E&valuate Line"},
     {KPadCommand::CopyResult, "Copy Last &Result"},
     {KPadCommand::LineBreak, "Line &Break Without Evaluating"},
     {KPadCommand::ZoomIn, "Zoom &In"},
     {KPadCommand::ZoomOut, "Zoom &Out"},
     {KPadCommand::ZoomReset, "Reset &Zoom"},
     {KPadCommand::Explain, "&Explain This Line"},
+    {KPadCommand::ExplainProgram, "Explain With O&p Codes"},
     {KPadCommand::Complete, "Complete &Name"},
     {KPadCommand::Reference, "Language Re&ference"},
 };
@@ -180,7 +183,13 @@ void KPadEditor::RefreshStyles() {
 }
 
 void KPadEditor::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu(event->pos());
+    QMenu* menu = MakeContextMenu(event->pos());
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+QMenu* KPadEditor::MakeContextMenu(QPoint pos) {
+    QMenu* menu = createStandardContextMenu(pos);
     menu->addSeparator();
     for (const KMenuEntry& entry : kMenuEntries) {
         QAction* action = menu->addAction(tr(entry.text));
@@ -191,6 +200,5 @@ void KPadEditor::contextMenuEvent(QContextMenuEvent* event) {
     if (!menuActions.empty()) menu->addSeparator();
     for (QAction* action : menuActions)
         menu->addAction(action);
-    menu->exec(event->globalPos());
-    delete menu;
+    return menu;
 }

@@ -19,6 +19,7 @@
 
 class KInterpreter;
 class QAction;
+class QMenu;
 
 class KPadEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -45,6 +46,10 @@ public:
     void RunCommand(KPadCommand command);
     // Adds action to the context menu, below the editor's own entries; the editor owns it.
     void AddMenuAction(QAction* action);
+    // The context menu for a click at pos: the editor's standard entries (undo, clipboard),
+    // an entry for every other command of the key table with its key beside it, and the added
+    // actions. The caller owns it.
+    QMenu* MakeContextMenu(QPoint pos);
     // The interpreter's precedence changed: the lines are styled again, popups close, the
     // reference follows.
     void LanguageChanged();
