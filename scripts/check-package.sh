@@ -48,6 +48,8 @@ diff -u packaging/package-files.txt "$work/files" || fail "the package's files d
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk 'NF { print $1 }' | sort >"$work/depends"
 diff -u packaging/package-depends.txt "$work/depends" ||
     fail "the package's dependencies differ from packaging/package-depends.txt"
+dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland ||
+    fail "the package does not recommend qt6-wayland, Wayland's platform plugin"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 
 echo "== metadata and desktop entry"
