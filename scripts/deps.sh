@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh [build|package|test|bench|screenshot]
 #   package adds what making the Debian package needs; test adds that and what the test
 #   run needs, with the validators of the package's metadata and man pages and a headless
-#   Wayland compositor (weston) with Qt's Wayland platform, and generates the German locale
+#   Wayland compositor (weston) with Qt's Wayland platform and GNOME's Qt styles (Adwaita),
+#   and generates the German locale
 #   the number tests read under; bench adds what
 #   the benchmarks under bench/ use: an X server and window manager, valgrind, bc, and
 #   SpeedCrunch as a yardstick; screenshot what scripts/screenshot.sh needs.
@@ -17,7 +18,8 @@ if [ "$set_name" = package ] || [ "$set_name" = test ]; then
 fi
 if [ "$set_name" = test ]; then
     packages+=(clang libclang-rt-14-dev xvfb xauth xdotool locales
-               appstream desktop-file-utils groff-base bash-completion weston qt6-wayland)
+               appstream desktop-file-utils groff-base bash-completion weston qt6-wayland
+               adwaita-qt6)
 fi
 if [ "$set_name" = bench ]; then
     packages+=(libx11-dev xvfb x11-utils openbox valgrind bc time speedcrunch)

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -384,6 +386,50 @@ private slots:
         CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         QCOMPARE(Editor(dlg).FontSize(), KPadEditor::kMaxFontSize);
+    }
+
+    // Every style reads at 4.5:1 or better on the editor's base under the common styles and
+    // themes, also while the window is not active yet (Adwaita greys an inactive window's
+    // text). The GTK3 platform theme's palettes were read off a window under it (Debian 12's
+    // GTK Adwaita, light and GTK_THEME=Adwaita:dark); the styles' own come from their plugins.
+    void EveryStyleReadsWellUnderCommonThemes_data() {
+        QTest::addColumn<QPalette>("palette");
+        auto styled = [](const char* name) {
+            const std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(name)));
+            return style ? style->standardPalette() : QPalette();
+        };
+        auto gtk = [](QRgb text, QRgb base, QRgb inactiveText, QRgb inactiveBase) {
+            QPalette palette;
+            palette.setColor(QPalette::Active, QPalette::Text, QColor(text));
+            palette.setColor(QPalette::Active, QPalette::Base, QColor(base));
+            palette.setColor(QPalette::Inactive, QPalette::Text, QColor(inactiveText));
+            palette.setColor(QPalette::Inactive, QPalette::Base, QColor(inactiveBase));
+            return palette;
+        };
+        for (const char* style : {"Fusion", "Adwaita", "Adwaita-Dark"}) {
+            QVERIFY2(QStyleFactory::keys().contains(QString::fromLatin1(style)),
+                     "the Adwaita styles come with adwaita-qt6 (scripts/deps.sh test)");
+            QTest::newRow(style) << styled(style);
+        }
+        QTest::newRow("GTK3 light") << gtk(0xff000000, 0xffffffff, 0xffbebebe, 0xffefefef);
+        QTest::newRow("GTK3 dark") << gtk(0xfff0f0f0, 0xff242424, 0xff828282, 0xff323232);
+    }
+
+    void EveryStyleReadsWellUnderCommonThemes() {
+        QFETCH(QPalette, palette);
+        const QColor base = palette.color(QPalette::Active, QPalette::Base);
+        for (QPalette::ColorGroup current : {QPalette::Active, QPalette::Inactive}) {
+            palette.setCurrentColorGroup(current);
+            const KPadFormats formats = PadFormats(palette);
+            for (int style = 0; style < kPadStyleCount; ++style) {
+                const QColor colour = formats[static_cast<size_t>(style)].foreground().color();
+                QVERIFY2(ContrastRatio(colour, base) >= 4.5,
+                         qPrintable(QStringLiteral("style %1: %2 on %3, %4:1")
+                                        .arg(style)
+                                        .arg(colour.name(), base.name())
+                                        .arg(ContrastRatio(colour, base), 0, 'f', 2)));
+            }
+        }
     }
 
     // Under a dark palette results and errors read well on the base and apart from the text.

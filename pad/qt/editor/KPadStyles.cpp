@@ -62,23 +62,23 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 }
 
 bool IsDarkPalette(const QPalette& palette) {
-    return Luminance(palette.color(QPalette::Base)) < Luminance(palette.color(QPalette::Text));
+    return Luminance(palette.color(QPalette::Active, QPalette::Base)) <
+           Luminance(palette.color(QPalette::Active, QPalette::Text));
 }
 
 KPadFormats PadFormats(const QPalette& palette) {
-    const QColor text = palette.color(QPalette::Text);
-    const QColor base = palette.color(QPalette::Base);
+    // The active group's colours, whatever group is current: a style that greys the text of
+    // an inactive window (Adwaita) must not leave the pad grey once it is active.
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
     const bool dark = IsDarkPalette(palette);
     KPadFormats formats;
     for (const KStyleRow& row : kStyleRows) {
         QTextCharFormat& format = formats[static_cast<size_t>(row.style)];
-        if (row.light == 0) {
-            // Blends are meant to read quieter than the text, so they are not pushed back.
-            format.setForeground(Blend(text, base, row.blend));
-        } else {
-            format.setForeground(
-                Readable(QColor::fromRgb(dark ? row.dark : row.light), text, base));
-        }
+        // A blend reads quieter than the text, but no less than a colour must.
+        const QColor colour = row.light == 0 ? Blend(text, base, row.blend)
+                                             : QColor::fromRgb(dark ? row.dark : row.light);
+        format.setForeground(Readable(colour, text, base));
         format.setFontItalic(row.italic);
     }
     return formats;

@@ -4,6 +4,8 @@
 // palette's text and base colours) and its slant; which of the pair applies follows from the
 // palette itself, and a colour that would read poorly on the palette's base is moved toward
 // the text colour until it reads well. Contrast is the WCAG 2 ratio of relative luminances.
+// The colours are those of the palette's active group, whichever group is current, and every
+// style, quiet blends too, reads at WCAG's 4.5:1 or better on the base.
 #pragma once
 
 #include <QColor>

@@ -46,13 +46,16 @@ void KCompletionPopup::SetItems(
     const std::vector<KCompletion>& offered, const QFont& font, const QPalette& palette,
     const std::function<const QTextCharFormat&(KCompletion::Kind)>& format) {
     FollowPalette(palette);
-    const QColor text = palette.color(QPalette::Text), base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text),
+                 base = palette.color(QPalette::Active, QPalette::Base);
     list->setStyleSheet(
         QStringLiteral("QListWidget { background: transparent; border: none; }"
                        // A background of its own makes every row take the padding.
                        "QListWidget::item { padding: 1px %3px; background: transparent; }"
                        "QListWidget::item:selected { background: %1; color: %2; }")
-            .arg(BlendColour(base, palette.color(QPalette::Highlight), 0.3).name(), text.name())
+            .arg(
+                BlendColour(base, palette.color(QPalette::Active, QPalette::Highlight), 0.3).name(),
+                text.name())
             .arg(kTextIndent));
     description->setStyleSheet(QStringLiteral("color: %1; padding: 0px %2px;")
                                    .arg(BlendColour(text, base, 0.35).name())

@@ -24,8 +24,8 @@ void KExplainPopup::SetText(const std::string& text, const char* hintText, const
     explanation->setFont(font);
     explanation->setText(shown);
     hint->setText(QString::fromUtf8(hintText));
-    const QColor quiet =
-        BlendColour(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.45);
+    const QColor quiet = BlendColour(palette.color(QPalette::Active, QPalette::Text),
+                                     palette.color(QPalette::Active, QPalette::Base), 0.45);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(quiet.name()));
 }
 

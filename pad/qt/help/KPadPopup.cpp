@@ -18,8 +18,8 @@ KPadPopup::KPadPopup(QWidget* editor)
 }
 
 void KPadPopup::FollowPalette(const QPalette& palette) {
-    const QColor text = palette.color(QPalette::Text);
-    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
     // A style sheet, not a palette: a style sheet of the application would override a palette.
     // Its own style sheet comes first for the popup and everything in it.
     setStyleSheet(QStringLiteral("KPadPopup { background-color: %1; border: %4px solid %2; }"

@@ -99,7 +99,7 @@ void KReferenceWindow::Fill() {
     const auto colour = [&formats](KPadStyle style) {
         return formats[static_cast<size_t>(style)].foreground().color();
     };
-    const QColor text = colours.color(QPalette::Text);
+    const QColor text = colours.color(QPalette::Active, QPalette::Text);
     const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     const std::string words = filter->text().toStdString();
 
