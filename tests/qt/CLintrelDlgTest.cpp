@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
@@ -502,6 +503,61 @@ private slots:
             Restart();
         }
         QVERIFY(ReadAll(SettingsFile()).contains("\t\tLine_0 = '" + line + "'\r\n"));
+    }
+
+    // The caret's line stays in view, scroll bars included: after a restart, after a zoom,
+    // and after an Enter whose result brings the horizontal scroll bar.
+    void CaretLineStaysInView_data() {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("restart") << "restart";
+        QTest::newRow("zoom") << "zoom";
+        QTest::newRow("Enter") << "Enter";
+    }
+
+    void CaretLineStaysInView() {
+        QFETCH(QString, after);
+        auto inView = [](QPlainTextEdit& editor) {
+            const QRect caret = editor.cursorRect();
+            return caret.top() >= 0 && caret.bottom() < editor.viewport()->height();
+        };
+        // Sixty lines; one (unless Enter brings it) too long for the window.
+        QByteArray text;
+        for (int i = 0; i < 60; ++i)
+            text += i == 30 && after != "Enter" ? "x = " + QByteArray(300, '1') + "\r\n"
+                                                : QByteArray::number(i) + "+1\r\n";
+        {
+            CLintrelDlg dlg(*config);
+            QVERIFY(Open(dlg));
+            dlg.resize(400, 300);
+            QTRY_COMPARE(dlg.size(), QSize(400, 300));
+            KQtTextBox box(Editor(dlg));
+            box.SetText(text.constData());
+            box.SetSelection(static_cast<int>(text.size()), static_cast<int>(text.size()));
+            box.ScrollCaret();
+            if (after == "zoom") {
+                for (int i = 0; i < 5; ++i)
+                    QTest::keyClick(&Editor(dlg), Qt::Key_Plus, Qt::ControlModifier);
+            } else if (after == "Enter") {
+                QTest::keyClicks(&Editor(dlg), "s = \"" + QString(20, u's') + "\"");
+                QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+                QVERIFY(!Editor(dlg).horizontalScrollBar()->isVisible());
+                QTest::keyClicks(&Editor(dlg), "s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s+s");
+                QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+                QTRY_VERIFY2(Editor(dlg).horizontalScrollBar()->isVisible(),
+                             qPrintable(Editor(dlg).toPlainText().right(600)));
+            }
+            if (after != "restart") {
+                QTRY_VERIFY(inView(Editor(dlg)));
+                return;
+            }
+            QTest::keyClick(&Editor(dlg), Qt::Key_Escape);
+        }
+        Restart();
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QTRY_VERIFY(Editor(dlg).horizontalScrollBar()->isVisible());
+        QTest::qWait(50);
+        QVERIFY(inView(Editor(dlg)));
     }
 
     void ResizeFitsEditorAndStoresRectangle_data() {

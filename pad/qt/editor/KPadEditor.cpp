@@ -5,7 +5,9 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -71,7 +73,10 @@ int KPadEditor::FontSize() const {
 }
 
 void KPadEditor::Zoom(int points) {
+    const bool inView = CaretInView(viewport()->height());
     SetFontSize(points);
+    // The text is laid out in the new size only on the way back to the event loop.
+    if (inView) QTimer::singleShot(0, this, [this] { ensureCursorVisible(); });
     emit FontSizeChanged(FontSize());
 }
 
@@ -162,6 +167,18 @@ void KPadEditor::changeEvent(QEvent* event) {
 void KPadEditor::showEvent(QShowEvent* event) {
     QPlainTextEdit::showEvent(event);
     RefreshStyles();  // a style sheet takes effect only once the editor is polished
+}
+
+bool KPadEditor::CaretInView(int height) const {
+    const QRect caret = cursorRect();
+    return caret.top() >= 0 && caret.bottom() < height;
+}
+
+void KPadEditor::resizeEvent(QResizeEvent* event) {
+    // The event is the viewport's: its old size is the room the caret was seen in.
+    const bool inView = CaretInView(event->oldSize().height());
+    QPlainTextEdit::resizeEvent(event);
+    if (inView) ensureCursorVisible();
 }
 
 void KPadEditor::paintEvent(QPaintEvent* event) {

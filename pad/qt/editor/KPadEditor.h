@@ -68,6 +68,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A caret's line that was in view stays in view when the text's room changes (a scroll
+    // bar that comes or goes, a resized window).
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -76,6 +79,8 @@ private:
     void Zoom(int points);
     void RefreshStyles();  // the highlighter follows the palette
     void StyleShownLines();
+    // Whether the caret's line lies wholly within a viewport of height.
+    bool CaretInView(int height) const;
 
     KPadHighlighter highlighter;
     KEditorHelp* help = nullptr;
