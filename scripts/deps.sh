@@ -17,7 +17,7 @@ if [ "$set_name" = package ] || [ "$set_name" = test ]; then
     packages+=(dpkg-dev file)
 fi
 if [ "$set_name" = test ]; then
-    packages+=(clang libclang-rt-14-dev xvfb xauth xdotool locales
+    packages+=(clang libclang-rt-14-dev xvfb xauth xdotool x11-utils openbox wmctrl locales
                appstream desktop-file-utils groff-base bash-completion weston qt6-wayland
                adwaita-qt6)
 fi

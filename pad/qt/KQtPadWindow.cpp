@@ -39,15 +39,18 @@ void SendHeldResizes(QWidget& widget) {
 KWindowRect KQtPadWindow::GetWindowRect() {
     // Not framed yet, and not resized since it was placed: the rectangle asked for stands.
     if (placed && FrameExtra() == QSize(0, 0) && window.size() == clientAsked) return *placed;
+    NoteNormalFrame();
     const QRect frame = window.frameGeometry();
     const QRect normal = window.normalGeometry();
     if (!(window.windowState() & kNotNormal) || normal.isEmpty())
         return {frame.x(), frame.y(), frame.width(), frame.height()};
     // Opened maximised: the normal frame has not been seen yet, and is the one placed.
     if (placed) return *placed;
-    // The normal client rectangle with the frame the window has now around it.
-    const QPoint offset = window.geometry().topLeft() - frame.topLeft();
-    const QSize extra = FrameExtra();
+    // The normal client rectangle in the frame of the normal state: a maximised window's frame
+    // lacks the borders, and counting on it would move and shrink the window at every close.
+    QPoint offset;
+    QSize extra;
+    NormalFrame(offset, extra);
     return {normal.x() - offset.x(), normal.y() - offset.y(), normal.width() + extra.width(),
             normal.height() + extra.height()};
 }
@@ -77,8 +80,33 @@ KWindowSize KQtPadWindow::SmallestUseful() {
 }
 
 KWindowSize KQtPadWindow::FrameSize() {
-    const QSize extra = FrameExtra();
+    NoteNormalFrame();
+    QPoint offset;
+    QSize extra;
+    NormalFrame(offset, extra);
     return {extra.width(), extra.height()};
+}
+
+void KQtPadWindow::NoteNormalFrame() {
+    if (window.windowState() & kNotNormal) return;
+    const QSize extra = FrameExtra();
+    if (extra == QSize(0, 0)) return;  // not framed yet
+    normalExtra = extra;
+    normalOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+}
+
+void KQtPadWindow::NormalFrame(QPoint& offset, QSize& extra) const {
+    if (!(window.windowState() & kNotNormal)) {
+        extra = FrameExtra();
+        offset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    } else if (normalExtra != QSize(0, 0)) {
+        extra = normalExtra;
+        offset = normalOffset;
+    } else {
+        // Never seen normal: the frame counted on, as a title bar over equal borders.
+        extra = frameExpected;
+        offset = QPoint(extra.width() / 2, extra.height() - extra.width() / 2);
+    }
 }
 
 void KQtPadWindow::AssumeFrameSize(KWindowSize frame) {
@@ -121,6 +149,7 @@ void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
 }
 
 void KQtPadWindow::SettleFrame() {
+    NoteNormalFrame();
     if (!sizedByManager && !WindowPositionsKnown() && window.isVisible() &&
         !(window.windowState() & kNotNormal) && window.size() != clientAsked &&
         sincePlaced.isValid() && sincePlaced.elapsed() < kManagerSizingMs)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QSize>
 #include <optional>
 
@@ -21,7 +22,8 @@ public:
     explicit KQtPadWindow(QWidget& window) : window(window) {}
 
     // The frame rectangle in screen pixels (what the platform reports; on Wayland x and y
-    // may stay at 0); while maximised or minimised, that of the normal state.
+    // may stay at 0); while maximised or minimised, that of the normal state, in the frame it
+    // had when last seen normal.
     KWindowRect GetWindowRect() override;
     // Moves the frame's top-left corner to (x, y) and sizes the client area so that the
     // frame gets w x h; a size below the frame's own gives an empty client area.
@@ -32,6 +34,7 @@ public:
     std::vector<KWindowRect> Screens() override;
     // A frame whose client area holds one line of a few characters in the window's font.
     KWindowSize SmallestUseful() override;
+    // The frame of the normal state (NormalFrame): a maximised window's own lacks borders.
     KWindowSize FrameSize() override;
     void AssumeFrameSize(KWindowSize frame) override;
     bool PositionKnown() override;
@@ -45,6 +48,11 @@ public:
 
 private:
     QSize FrameExtra() const;  // frame size minus client size
+    // Remembers the frame while the window is normal and framed.
+    void NoteNormalFrame();
+    // The frame of the normal state, top-left offset of the client and extra size: the
+    // frame now while normal, else the one last seen normal, else the one counted on.
+    void NormalFrame(QPoint& offset, QSize& extra) const;
     void ResizeFrameTo(const KWindowRect& r, QSize extra);
 
     QWidget& window;
@@ -52,6 +60,8 @@ private:
     QSize extraAssumed{0, 0};           // the frame's extra size assumed by that placement
     QSize frameExpected{0, 0};          // the frame size to assume before the window is framed
     QSize clientAsked{0, 0};            // the client size that placement asked for
+    QSize normalExtra{0, 0};            // the frame last seen around the normal window
+    QPoint normalOffset;                // and the client's offset in it
     QElapsedTimer sincePlaced;          // since the first placement
     bool sizedByManager = false;
 };
