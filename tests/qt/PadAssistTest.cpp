@@ -209,6 +209,21 @@ private slots:
         QVERIFY(Explanation(dlg)->Text().contains("program:    num 2; num 1; call add"));
     }
 
+    // Where popups are windows of their own (X11; here offscreen), another window taking the
+    // keyboard closes them: they would float over it. (Under Wayland they stay:
+    // WaylandPopupTest.)
+    void AnotherWindowClosesThePopups() {
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        Type(Editor(dlg), "1+2!");
+        QVERIFY(ExplanationShown(dlg));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(!ExplanationShown(dlg));
+    }
+
     // Escape, F2 again, typing and a caret move close the explanation; Escape then does not
     // close the pad, and a typed key still reaches the text.
     void ExplainCloses_data() {
