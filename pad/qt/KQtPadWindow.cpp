@@ -154,7 +154,10 @@ void KQtPadWindow::SettleFrame() {
         !(window.windowState() & kNotNormal) && window.size() != clientAsked &&
         sincePlaced.isValid() && sincePlaced.elapsed() < kManagerSizingMs)
         sizedByManager = true;
+    if (window.windowState() & kNotNormal) notNormalSize = window.size();
     if (!placed || !window.isVisible() || (window.windowState() & kNotNormal)) return;
+    // Back to normal, but not yet at the normal size: the size follows the state later.
+    if (window.size() == notNormalSize) return;
     const QSize extra = FrameExtra();
     if (extra == QSize(0, 0)) return;  // no frame yet, or none at all
     const KWindowRect r = *placed;

@@ -60,6 +60,7 @@ private:
     QSize extraAssumed{0, 0};           // the frame's extra size assumed by that placement
     QSize frameExpected{0, 0};          // the frame size to assume before the window is framed
     QSize clientAsked{0, 0};            // the client size that placement asked for
+    QSize notNormalSize{-1, -1};        // the size last seen maximised or minimised
     QSize normalExtra{0, 0};            // the frame last seen around the normal window
     QPoint normalOffset;                // and the client's offset in it
     QElapsedTimer sincePlaced;          // since the first placement

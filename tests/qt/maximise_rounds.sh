@@ -49,11 +49,17 @@ printf "Root {\r\n\tWindow {\r\n\t\tX = '245'\r\n\t\tY = '271'\r\n\t\tW = '610'\
 keys() {
     grep -oE "^\s*(X|Y|W|H|FrameW|FrameH|Maximized) = '-?[0-9]+'" "$settings" | tr -d " \t'\r" | tr '\n' ' '
 }
-# Waits until the window's maximised state is $2 (1 or 0).
-wait_state() {
-    for _ in $(seq 50); do
+# Waits until the window's maximised state is $2 (1 or 0), asking the window manager for it
+# (again every two seconds: a request that comes while the window still maps can be lost)
+# when $3 is "ask".
+maximised() {
+    for i in $(seq 0 199); do
         if xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED_VERT; then now=1; else now=0; fi
         [ "$now" = "$2" ] && { sleep 0.3; return 0; }
+        if [ "${3:-}" = ask ] && [ $((i % 20)) -eq 0 ]; then
+            if [ "$2" = 1 ]; then action=add; else action=remove; fi
+            wmctrl -i -r "$1" -b "$action,maximized_vert,maximized_horz"
+        fi
         sleep 0.1
     done
     echo "the window's maximised state did not become $2" >&2
@@ -67,19 +73,17 @@ for round in $(seq "$rounds"); do
         "$bin/lintrel" >"$tmp/pad.log" 2>&1 &
     pad=$!
     window=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         window=$(xdotool search --onlyvisible --name '^Lintrel II$' 2>/dev/null | tail -1) || true
         [ -n "$window" ] && break
         sleep 0.1
     done
     [ -n "$window" ] || { echo "round $round: no window"; cat "$tmp/pad.log"; exit 1; }
-    wait_state "$window" 1
-    wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-    wait_state "$window" 0
-    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-    wait_state "$window" 1
+    maximised "$window" 1
+    maximised "$window" 0 ask
+    maximised "$window" 1 ask
     xdotool key Escape
-    for _ in $(seq 100); do kill -0 "$pad" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$pad" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pad" 2>/dev/null; then
         echo "round $round: Escape did not close the pad"
         exit 1
