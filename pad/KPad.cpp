@@ -5,6 +5,7 @@
 #include "pad/KPad.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,8 +13,9 @@
 #include "vm/KNumber.h"
 
 namespace {
-const KString kResultName("#");  // the variable that keeps the last line's result
-}
+const KString kResultName("#");   // the variable that keeps the last line's result
+constexpr int kShortLine = 4096;  // a line up to this long is read without an allocation
+}  // namespace
 
 void KPad::OnEnter() {
     int start = 0, end = 0;
@@ -21,9 +23,19 @@ void KPad::OnEnter() {
     const int line = textBox.LineFromChar(end);
     if (line < 0) return;
 
-    // The whole line is read before the break, also the part after the caret.
-    char buffer[kLineMax + 1];
-    const int n = std::clamp(textBox.GetLine(line, buffer, kLineMax), 0, kLineMax);
+    // The whole line is read before the break, also the part after the caret: into a buffer
+    // on the stack, and into a larger one on the heap when the line fills it.
+    char shortLine[kShortLine + 1];
+    std::vector<char> longLine;
+    char* buffer = shortLine;
+    int max = kShortLine;
+    int n = std::clamp(textBox.GetLine(line, buffer, max), 0, max);
+    while (n == max && max < INT32_MAX / 4) {
+        max *= 4;
+        longLine.resize(static_cast<size_t>(max) + 1);
+        buffer = longLine.data();
+        n = std::clamp(textBox.GetLine(line, buffer, max), 0, max);
+    }
     buffer[n] = 0;
 
     // What InsertText("\n") writes, without making and searching a string for it.

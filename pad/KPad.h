@@ -13,8 +13,6 @@ class KInterpreter;
 
 class KPad {
 public:
-    static constexpr int kLineMax = 4096;  // a longer line is read as its first 4096 bytes
-
     KPad(KTextBox& textBox, KInterpreter& interpreter)
         : textBox(textBox), interpreter(interpreter) {}
 

@@ -52,8 +52,8 @@ KExplanation ExplainLine(const KInterpreter& pad, const char* line) {
     CopyInterpreter(pad, scratch);
     e.usualPrecedence = pad.usualPrecedence;
 
-    // Enter reads at most the line's first 4096 bytes, then trims them.
-    KString text(line ? line : "", static_cast<int>(strnlen(line ? line : "", KPad::kLineMax)));
+    // Enter reads the whole line, then trims it.
+    KString text(line ? line : "");
     text.TrimRight();
     text.TrimLeft();
     e.line = text.CStr();

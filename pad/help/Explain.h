@@ -2,7 +2,7 @@
 //
 // ExplainLine works on a scratch copy of the pad's interpreter (its functions, variables and
 // switches), so assignments and "#" change nothing for real. The line is read as Enter reads
-// it: its first 4096 bytes, trimmed. ExplanationText lays an explanation out as plain text,
+// it: the whole line, trimmed. ExplanationText lays an explanation out as plain text,
 // one "key: value" line each, the same for lintrel-eval --explain and the pad's popup.
 #pragma once
 

@@ -48,6 +48,10 @@ TEST(EvalTool, PrintsThePadText) {
 }
 
 TEST(EvalTool, ResultsGiveOneLinePerInputLine) {
+    std::string ones2500 = "1";
+    for (int i = 1; i < 2500; ++i)
+        ones2500 += "+1";
+    ones2500 += "\n";
     struct Case {
         const char* input;
         const char* output;
@@ -58,6 +62,7 @@ TEST(EvalTool, ResultsGiveOneLinePerInputLine) {
         {"'h\xC3\xA9llo' + '!'\n", "h\xC3\xA9llo!\n"},
         {"help()\nint2hex(255)\n", "Blahfasel\n\"0xff\"\n"},
         {"1+1\n\t \n# * 3\n", "2\n\n6\n"},
+        {ones2500.c_str(), "2500\n"},  // a line longer than 4,096 bytes, evaluated whole
     };
     for (auto c : cases)
         EXPECT_EQ(Eval({"--results"}, c.input).out, c.output) << c.input;

@@ -103,13 +103,13 @@ TEST_F(Explain, ChangesNothingForReal) {
     EXPECT_EQ(pad.functions.count, functions);
 }
 
-// The line is read as Enter reads it: the first 4096 bytes.
-TEST_F(Explain, LongLinesAreCutAsEnterCutsThem) {
+// The line is read as Enter reads it: whole, however long.
+TEST_F(Explain, LongLinesAreReadWhole) {
     std::string line(4095, ' ');
     line += "1+2";
     const KExplanation e = ExplainLine(pad, line.c_str());
-    EXPECT_EQ(e.line, "1");
-    EXPECT_EQ(e.text, "1");
+    EXPECT_EQ(e.line, "1+2");
+    EXPECT_EQ(e.text, "3");
 }
 
 TEST_F(Explain, TextLayout) {

@@ -162,12 +162,32 @@ TEST_F(Pad, FailingLineWithEmptyMessageWritesAnEmptyLine) {
     EXPECT_EQ(box.text, "quiet()\r\n at Op 0/1\r\n");
 }
 
-TEST_F(Pad, LongLinesAreEvaluatedFromTheirFirst4096Bytes) {
-    std::string line = "1+" + std::string(4094 - 1, ' ') + "2" + "+100";  // '2' is byte 4096
-    ASSERT_EQ(line[4095], '2');
-    Type(line);
-    pad.OnEnter();
-    EXPECT_EQ(box.text, line + "\r\n3\r\n");
+// However long, a line is evaluated whole: at the edge of the buffer on the stack, past it, and
+// far past it.
+TEST_F(Pad, LongLinesAreEvaluatedWhole) {
+    struct Case {
+        std::string line;
+        const char* result;
+    } cases[] = {
+        {"1+" + std::string(4092, ' ') + "2", "3"},  // 4,095 bytes
+        {"1+" + std::string(4093, ' ') + "2", "3"},  // 4,096: fills the buffer exactly
+        {"1+" + std::string(4094, ' ') + "2", "3"},  // 4,097
+        {"1+" + std::string(4094 - 1, ' ') + "2" + "+100", "103"},
+        {[] {
+             std::string ones = "1";
+             for (int i = 1; i < 2500; ++i)
+                 ones += "+1";
+             return ones;
+         }(),
+         "2500"},                                  // 4,999 bytes, pasted
+        {std::string(100000, ' ') + "7*6", "42"},  // past several growths
+    };
+    for (const Case& c : cases) {
+        box.text.clear();
+        Type(c.line);
+        pad.OnEnter();
+        EXPECT_EQ(box.text, c.line + "\r\n" + c.result + "\r\n") << c.line.size() << " bytes";
+    }
 }
 
 TEST_F(Pad, InsertTextWidensLineFeeds) {

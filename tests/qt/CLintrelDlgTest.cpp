@@ -376,6 +376,26 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
+    // A pasted line of any length is evaluated whole, also one the window shows wrapped
+    // (longer than 65,536 characters).
+    void LongLinesAreEvaluatedWhole_data() {
+        QTest::addColumn<int>("ones");
+        QTest::newRow("2,500 ones: 4,999 characters") << 2500;
+        QTest::newRow("40,000 ones: shown wrapped") << 40000;
+    }
+
+    void LongLinesAreEvaluatedWhole() {
+        QFETCH(int, ones);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QByteArray line = "1";
+        for (int i = 1; i < ones; ++i)
+            line += "+1";
+        Editor(dlg).insertPlainText(QString::fromLatin1(line));
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        QCOMPARE(PadText(dlg), line + "\r\n" + QByteArray::number(ones) + "\r\n");
+    }
+
     // Typing alone, a zoom alone or a choice in the menu is saved a short while after the
     // last change, so a pad that dies then (as if killed: no close, no exit write) comes back
     // with it.
