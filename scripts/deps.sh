@@ -2,11 +2,10 @@
 # Installs the Debian packages Lintrel needs, only those that are missing.
 # Usage: scripts/deps.sh [build|package|test|bench|screenshot]
 #   package adds what making the Debian package needs; test adds that and what the test
-#   run needs, with the validators of the package's metadata and man pages and a headless
-#   Wayland compositor (weston) with Qt's Wayland platform and GNOME's Qt styles (Adwaita),
-#   and generates the German locale
-#   the number tests read under; bench adds what
-#   the benchmarks under bench/ use: an X server and window manager, valgrind, bc, and
+#   run needs (the validators of the package's metadata and man pages, an X server with a
+#   window manager, a headless Wayland compositor with Qt's Wayland platform, GNOME's Qt
+#   styles) and generates the German locale the number tests read under; bench adds what the
+#   benchmarks under bench/ use: an X server and window manager, valgrind, bc, and
 #   SpeedCrunch as a yardstick; screenshot what scripts/screenshot.sh needs.
 set -euo pipefail
 

@@ -92,13 +92,13 @@ void KQtPadWindow::NoteNormalFrame() {
     const QSize extra = FrameExtra();
     if (extra == QSize(0, 0)) return;  // not framed yet
     normalExtra = extra;
-    normalOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    normalOffset = FrameOffset();
 }
 
 void KQtPadWindow::NormalFrame(QPoint& offset, QSize& extra) const {
     if (!(window.windowState() & kNotNormal)) {
         extra = FrameExtra();
-        offset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+        offset = FrameOffset();
     } else if (normalExtra != QSize(0, 0)) {
         extra = normalExtra;
         offset = normalOffset;
@@ -123,6 +123,10 @@ bool KQtPadWindow::SizeIsUsers() {
 
 QSize KQtPadWindow::FrameExtra() const {
     return window.frameGeometry().size() - window.size();
+}
+
+QPoint KQtPadWindow::FrameOffset() const {
+    return window.geometry().topLeft() - window.frameGeometry().topLeft();
 }
 
 void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {

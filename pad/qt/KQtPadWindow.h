@@ -47,7 +47,8 @@ public:
     void SettleFrame();
 
 private:
-    QSize FrameExtra() const;  // frame size minus client size
+    QSize FrameExtra() const;    // frame size minus client size
+    QPoint FrameOffset() const;  // the client's top-left corner within the frame
     // Remembers the frame while the window is normal and framed.
     void NoteNormalFrame();
     // The frame of the normal state, top-left offset of the client and extra size: the

@@ -8,7 +8,10 @@ run=$(mktemp -d)
 chmod 700 "$run"
 weston_pid=""
 cleanup() {
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+    if [ -n "$weston_pid" ]; then
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
     rm -rf "$run"
 }
 trap cleanup EXIT
