@@ -53,7 +53,7 @@ keys() {
 # (again every two seconds: a request that comes while the window still maps can be lost)
 # when $3 is "ask".
 maximised() {
-    for i in $(seq 0 199); do
+    for i in $(seq 0 399); do
         if xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED_VERT; then now=1; else now=0; fi
         [ "$now" = "$2" ] && { sleep 0.3; return 0; }
         if [ "${3:-}" = ask ] && [ $((i % 20)) -eq 0 ]; then
@@ -79,6 +79,12 @@ for round in $(seq "$rounds"); do
         sleep 0.1
     done
     [ -n "$window" ] || { echo "round $round: no window"; cat "$tmp/pad.log"; exit 1; }
+    # Managed by the window manager (it has put its frame around the window) before anything
+    # is asked of it: a request about a window it does not manage yet is dropped.
+    for _ in $(seq 300); do
+        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+        sleep 0.1
+    done
     maximised "$window" 1
     maximised "$window" 0 ask
     maximised "$window" 1 ask
