@@ -1,4 +1,4 @@
-// Enter in the pad: break the line, evaluate it, write the outcome under it.
+// Enter in the pad: break the line, evaluate it, write the outcome under it; notes; Recalculate.
 //
 // Enter runs once per line of lintrel-eval's input, so this path makes no string of its own:
 // the line is trimmed where it was read, and the outcome is written from a buffer.
@@ -10,12 +10,43 @@
 #include <vector>
 
 #include "vm/KInterpreter.h"
-#include "vm/KNumber.h"
 
 namespace {
 const KString kResultName("#");   // the variable that keeps the last line's result
 constexpr int kShortLine = 4096;  // a line up to this long is read without an allocation
+
+// The line as Enter evaluates it: up to its first NUL byte, trimmed.
+std::string TrimmedLine(const std::string& line) {
+    const auto* first = reinterpret_cast<const unsigned char*>(line.c_str());
+    const unsigned char* last = first + std::strlen(line.c_str());
+    while (last > first && KString::IsTrimSpace(last[-1]))
+        --last;
+    while (first < last && KString::IsTrimSpace(*first))
+        ++first;
+    return std::string(reinterpret_cast<const char*>(first), static_cast<size_t>(last - first));
+}
+
+// The lines an outcome takes in the text: a line feed in a string result starts a new line.
+std::vector<std::string> OutcomeLines(std::string_view out) {
+    std::vector<std::string> lines;
+    for (;;) {
+        const size_t lf = out.find('\n');
+        std::string_view piece = out.substr(0, lf);
+        if (lf != std::string_view::npos && !piece.empty() && piece.back() == '\r')
+            piece.remove_suffix(1);
+        lines.emplace_back(piece);
+        if (lf == std::string_view::npos) return lines;
+        out.remove_prefix(lf + 1);
+    }
+}
+
 }  // namespace
+
+KResultBlock& KPad::BlockAbove(int line) {
+    if (fixedBlock) return *fixedBlock;
+    boxBlock.line = line;
+    return boxBlock;
+}
 
 void KPad::OnEnter() {
     int start = 0, end = 0;
@@ -51,56 +82,81 @@ void KPad::OnEnter() {
         ++first;
     if (first == last) return;
     buffer[last - reinterpret_cast<const unsigned char*>(buffer)] = 0;
-    Evaluate(reinterpret_cast<const char*>(first));
+    std::string_view out;
+    KLineKind kind = KLineKind::Result;
+    if (Evaluate(reinterpret_cast<const char*>(first), BlockAbove(line), out, kind))
+        WriteOutcome(out, kind);
+}
+
+void KPad::OnLineBreak() {
+    textBox.ReplaceSelection("\r\n");
+    int start = 0, end = 0;
+    textBox.GetSelection(start, end);
+    const int ended = textBox.LineFromChar(end) - 1;
+    if (ended < 0 || textBox.GetLineKind(ended) != KLineKind::Input) return;
+    if (!IsBlankLine(ReadLine(ended))) textBox.SetLineKind(ended, KLineKind::Note);
 }
 
 void KPad::EvaluateLine(const KString& line) {
     if (line.Length() == 0) return;
-    Evaluate(line.CStr());
+    int start = 0, end = 0;
+    textBox.GetSelection(start, end);
+    std::string_view out;
+    KLineKind kind = KLineKind::Result;
+    if (Evaluate(line.CStr(), BlockAbove(textBox.LineFromChar(end)), out, kind))
+        WriteOutcome(out, kind);
 }
 
-void KPad::Evaluate(const char* line) {
+bool KPad::Evaluate(const char* line, KResultBlock& block, std::string_view& out, KLineKind& kind) {
     interpreter.ClearStack();
-    if (!interpreter.CompileAndRun(line)) {
-        const KString message = interpreter.errorText;
-        interpreter.SetStringVar(kResultName, message);
-        WriteOutcome(message.CStr(), message.Length(), KLineKind::Error);
-        return;
+    void* const outer = interpreter.host;
+    interpreter.host = &block;
+    const bool ran = interpreter.CompileAndRun(line);
+    interpreter.host = outer;
+    if (!ran) {
+        outcome = interpreter.errorText;
+        interpreter.SetStringVar(kResultName, outcome);
+        out = std::string_view(outcome.CStr(), static_cast<size_t>(outcome.Length()));
+        kind = KLineKind::Error;
+        return true;
     }
     // "#" is set to the empty string first and then to the outcome; the first setting is
     // left out, since the second replaces all of it and "#" exists after either.
     if (interpreter.StackDepth() <= 0) {
         interpreter.SetNumberVar(kResultName, 0);
-        return;
+        return false;
     }
     // The top value is the result; values below it stay until the next evaluation.
     const KValue top = interpreter.PopValue();
+    kind = KLineKind::Result;
     if (top.type == VT_Number) {
-        char text[kNumberTextMax];
-        const int n = WriteNumberText(top.number, text);
+        const int n = WriteNumberText(top.number, numberText);
         interpreter.SetNumberVar(kResultName, top.number);
-        WriteOutcome(text, n, KLineKind::Result);
-        return;
+        out = std::string_view(numberText, static_cast<size_t>(n));
+        return true;
     }
-    interpreter.SetStringVar(kResultName, top.text);
+    outcome = top.text;
+    interpreter.SetStringVar(kResultName, outcome);
     // Written as it is: a line feed inside a string result is not widened to CR LF.
-    WriteOutcome(top.text.CStr(), top.text.Length(), KLineKind::Result);
+    out = std::string_view(outcome.CStr(), static_cast<size_t>(outcome.Length()));
+    return true;
 }
 
-void KPad::WriteOutcome(const char* out, int n, KLineKind kind) {
+void KPad::WriteOutcome(std::string_view out, KLineKind kind) {
     int start = 0, end = 0;
     textBox.GetSelection(start, end);
     const int first = textBox.LineFromChar(start);
 
     // The outcome and its line break as one text; most fit on the stack.
+    const size_t n = out.size();
     char small[256];
     std::vector<char> large;
     char* text = small;
-    if (static_cast<size_t>(n) + 3 > sizeof small) {
-        large.resize(static_cast<size_t>(n) + 3);
+    if (n + 3 > sizeof small) {
+        large.resize(n + 3);
         text = large.data();
     }
-    std::memcpy(text, out, static_cast<size_t>(n));
+    std::memcpy(text, out.data(), n);
     std::memcpy(text + n, "\r\n", 3);
     textBox.ReplaceSelection(text);
 
@@ -110,6 +166,146 @@ void KPad::WriteOutcome(const char* out, int n, KLineKind kind) {
     const int caretLine = textBox.LineFromChar(end);
     for (int i = first; i >= 0 && i < caretLine; ++i)
         textBox.SetLineKind(i, kind);
+}
+
+std::string KPad::ReadLine(int i) {
+    std::string text;
+    int n = textBox.LineLength(i);
+    if (n >= 0) {
+        text.resize(static_cast<size_t>(n));
+        n = textBox.GetLine(i, text.data(), n);
+    } else {
+        for (n = 256;; n *= 4) {
+            text.resize(static_cast<size_t>(n));
+            const int got = textBox.GetLine(i, text.data(), n);
+            if (got < n || n >= INT32_MAX / 4) {
+                n = got;
+                break;
+            }
+        }
+    }
+    text.resize(static_cast<size_t>(std::max(n, 0)));
+    return text;
+}
+
+namespace {
+
+// One run of lines Enter wrote under a typed line (or above every typed line) that changes:
+// the old lines [first, end) become lines, all of kind.
+struct KRunEdit {
+    int first = 0, end = 0;
+    std::vector<std::string> lines;
+    KLineKind kind = KLineKind::Result;
+};
+
+bool IsOutcome(KLineKind kind) {
+    return kind == KLineKind::Result || kind == KLineKind::Error;
+}
+
+}  // namespace
+
+void KPad::Recalculate() {
+    const int count = textBox.LineCount();
+    std::vector<std::string> lines(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines[static_cast<size_t>(i)] = ReadLine(i);
+    std::vector<KLineKind> kinds(static_cast<size_t>(count), KLineKind::Input);
+    for (KLineKind kind : {KLineKind::Result, KLineKind::Error, KLineKind::Note})
+        for (int i : textBox.LinesOfKind(kind))
+            if (i >= 0 && i < count) kinds[static_cast<size_t>(i)] = kind;
+    // Where each old line starts, in bytes, and where the text ends.
+    std::vector<int64_t> starts(static_cast<size_t>(count) + 1, 0);
+    for (int i = 0; i < count; ++i)
+        starts[static_cast<size_t>(i) + 1] =
+            starts[static_cast<size_t>(i)] +
+            static_cast<int64_t>(lines[static_cast<size_t>(i)].size()) + 2;
+    const int64_t textEnd = starts[static_cast<size_t>(count)] - 2;
+
+    int selStart = 0, selEnd = 0;
+    textBox.GetSelection(selStart, selEnd);
+    const int caretLine = std::clamp(textBox.LineFromChar(selEnd), 0, count - 1);
+
+    interpreter.variables.Clear();
+    interpreter.ClearStack();
+    KBlockTracker block;
+    std::vector<KRunEdit> edits;
+    int64_t newOffset = 0;  // where the line being passed starts in the new text
+    int64_t caretAt = -1;   // the caret's byte in the new text
+    // The run of outcome lines starting at first, from the old text; and the run the new text
+    // has there, compared and kept as an edit when they differ.
+    auto settleRun = [&](int first, std::vector<std::string> fresh, KLineKind kind) {
+        int end = first;
+        while (end < count && IsOutcome(kinds[static_cast<size_t>(end)]))
+            ++end;
+        bool same = end - first == static_cast<int>(fresh.size());
+        for (int k = 0; same && k < end - first; ++k)
+            same = kinds[static_cast<size_t>(first + k)] == kind &&
+                   lines[static_cast<size_t>(first + k)] == fresh[static_cast<size_t>(k)];
+        if (caretLine >= first && caretLine < end && caretAt < 0) caretAt = newOffset - 2;
+        for (const std::string& line : fresh) {
+            block.Line(line, kind);
+            newOffset += static_cast<int64_t>(line.size()) + 2;
+        }
+        if (!same) edits.push_back({first, end, std::move(fresh), kind});
+        return end;
+    };
+
+    int i = settleRun(0, {}, KLineKind::Result);  // lines Enter wrote above every typed line
+    if (caretAt < 0 && caretLine < i) caretAt = 0;
+    while (i < count) {
+        const std::string& line = lines[static_cast<size_t>(i)];
+        const KLineKind kind = kinds[static_cast<size_t>(i)];
+        if (i == caretLine)
+            caretAt = newOffset + std::min<int64_t>(selEnd - starts[static_cast<size_t>(i)],
+                                                    static_cast<int64_t>(line.size()));
+        newOffset += static_cast<int64_t>(line.size()) + 2;
+        std::vector<std::string> fresh;
+        KLineKind freshKind = KLineKind::Result;
+        const std::string typed = kind == KLineKind::Input ? TrimmedLine(line) : std::string();
+        std::string_view out;
+        if (!typed.empty() && Evaluate(typed.c_str(), block, out, freshKind))
+            fresh = OutcomeLines(out);
+        block.Line(line, kind);
+        i = settleRun(i + 1, std::move(fresh), freshKind);
+    }
+    if (edits.empty()) return;
+
+    // From the bottom up, so that the lines and bytes above an edit stay where they were.
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        std::string text;
+        int64_t from = starts[static_cast<size_t>(e->first)];
+        int64_t to = starts[static_cast<size_t>(e->end)];
+        if (e->end < count) {
+            for (const std::string& line : e->lines)
+                text += line + "\r\n";
+        } else if (e->first == count) {  // after the last line, which is typed: as Enter makes it
+            from = to = textEnd;
+            for (const std::string& line : e->lines)
+                text += "\r\n" + line;
+            text += "\r\n";
+        } else {  // the run ends the text; a new one ends with a line break, as Enter writes it
+            to = textEnd;
+            for (const std::string& line : e->lines)
+                text += line + "\r\n";
+            if (e->lines.empty() && e->first > 0) from -= 2;  // the break before it goes too
+        }
+        textBox.SetSelection(static_cast<int>(from), static_cast<int>(to));
+        textBox.ReplaceSelection(text.c_str());
+        // The run's lines get their kind; the lines at its edges keep theirs.
+        const int first = e->first == count ? count : e->first;
+        const int newEnd = first + static_cast<int>(e->lines.size());
+        for (int k = first; k < newEnd; ++k)
+            textBox.SetLineKind(k, e->kind);
+        for (int k : {first - 1, newEnd}) {
+            if (k < 0 || k >= textBox.LineCount()) continue;
+            const int old = k == first - 1 ? k : e->end;
+            const KLineKind want = old < count ? kinds[static_cast<size_t>(old)] : KLineKind::Input;
+            if (textBox.GetLineKind(k) != want) textBox.SetLineKind(k, want);
+        }
+    }
+    const int caret = static_cast<int>(std::max<int64_t>(caretAt, 0));
+    textBox.SetSelection(caret, caret);
+    textBox.ScrollCaret();
 }
 
 bool KPad::LastResultText(KString& text) {

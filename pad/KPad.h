@@ -1,13 +1,21 @@
-// KPad: the pad's central behaviour, evaluation of a line on Enter.
+// KPad: the pad's central behaviour: evaluation of a line on Enter, notes, and Recalculate.
 //
 // Works on any KTextBox and one KInterpreter, both owned by the caller. Enter breaks the
 // line at the caret, evaluates the whole line the caret (the selection's end) stood on,
 // and writes the result or the error message under it, keeping it in the variable "#"; the
-// lines it writes are marked in the box as a result or an error.
+// lines it writes are marked in the box as a result or an error. Ctrl+Enter breaks the line
+// without evaluating it and marks it a note. Recalculate evaluates every typed line again and
+// brings what Enter wrote under each up to date. While a line is evaluated, the interpreter's
+// host is the block of results above it (ResultBlock.h), for sum() and avg().
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "core/KString.h"
 #include "pad/KTextBox.h"
+#include "pad/ResultBlock.h"
+#include "vm/KNumber.h"
 
 class KInterpreter;
 
@@ -18,6 +26,16 @@ public:
 
     // Enter: break the line at the caret, then evaluate the line as it was.
     void OnEnter();
+    // Ctrl+Enter: breaks the line at the caret without evaluating it; the line it ends is marked
+    // a note unless it is blank or marked already.
+    void OnLineBreak();
+    // Evaluates the typed lines again from the top, on the interpreter emptied of its variables,
+    // and rewrites the lines Enter wrote under them, so that the text becomes what typing the
+    // typed lines into an empty pad, with Enter at the end of each, makes. Typed lines are those
+    // that are not results, errors, notes or blank. Only the lines Enter wrote are changed, each
+    // run of them by one replacement, from the bottom up; the caret stays on its typed line (on
+    // a line Enter wrote, it goes to the end of the typed line above).
+    void Recalculate();
     // Evaluates one trimmed line and writes the outcome at the caret.
     void EvaluateLine(const KString& line);
     // Replaces the selection by text, every LF written as CR LF.
@@ -25,14 +43,26 @@ public:
     // The value of "#" as Enter writes it: a number with "%g", a string as it is. False, and
     // text left alone, while "#" does not exist (before the first evaluation).
     bool LastResultText(KString& text);
+    // The results sum() and avg() read instead of the block above the line in the box (null:
+    // the box's), for a pad whose box does not hold the lines above; it must outlive its use.
+    void UseBlock(KResultBlock* block) { fixedBlock = block; }
 
 private:
-    // EvaluateLine's work on the characters of a trimmed, non-empty line.
-    void Evaluate(const char* line);
-    // Replaces the selection by the n bytes at out and a line break, and marks the lines of out
-    // as kind.
-    void WriteOutcome(const char* out, int n, KLineKind kind);
+    // Evaluates a trimmed, non-empty line with block as the results above it, keeps the outcome
+    // in "#", and gives the outcome's bytes (valid until the next evaluation) and kind; false
+    // when the line gives nothing to write.
+    bool Evaluate(const char* line, KResultBlock& block, std::string_view& out, KLineKind& kind);
+    // Replaces the selection by out and a line break, and marks the lines of out as kind.
+    void WriteOutcome(std::string_view out, KLineKind kind);
+    // The block above line, as sum() sees it while the line is evaluated.
+    KResultBlock& BlockAbove(int line);
+    // Line i of the box, whole.
+    std::string ReadLine(int i);
 
     KTextBox& textBox;
     KInterpreter& interpreter;
+    KBoxBlock boxBlock{textBox};
+    KResultBlock* fixedBlock = nullptr;
+    KString outcome;                  // the text of the last string or message written
+    char numberText[kNumberTextMax];  // the text of the last number written
 };

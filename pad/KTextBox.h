@@ -4,7 +4,7 @@
 // CR LF; every position is a byte index from 0 into that text, CR LF counting as two.
 // The pad logic needs only these operations, so it runs on the Qt editor and on the
 // in-memory box of the tests and of lintrel-eval alike. Besides the text, a box keeps the
-// pad's marks: which lines Enter wrote as a result or an error message.
+// pad's marks: which lines Enter wrote as a result or an error message, and which are notes.
 #pragma once
 
 #include <climits>
@@ -20,8 +20,9 @@ struct KEditedLines {
     int tail = 0;
 };
 
-// What a line holds as far as the pad knows: typed input, or what Enter wrote under a line.
-enum class KLineKind { Input, Result, Error };
+// What a line holds as far as the pad knows: typed input, what Enter wrote under a line, or a
+// note (a line ended with Ctrl+Enter, which Recalculate leaves alone).
+enum class KLineKind { Input, Result, Error, Note };
 
 class KTextBox {
 public:

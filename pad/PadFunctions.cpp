@@ -1,11 +1,15 @@
-// The pad's host functions: int2hex, hex2int and help, and their table.
+// The pad's host functions: int2hex, hex2int, help, sum and avg, and their table.
 #include "pad/PadFunctions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/CLocale.h"
+#include "pad/ResultBlock.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -39,6 +43,67 @@ uint32_t Low32(float x) {
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Pushes the number a result line holds, when all of it is one as Enter writes numbers: an
+// optional sign, digits with a point, an exponent; or an infinity or NaN. False for any other
+// text, such as a string result.
+bool PushWrittenNumber(KInterpreter& in, std::string_view text) {
+    while (!text.empty() && KString::IsTrimSpace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && KString::IsTrimSpace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    std::string_view body = text;
+    const bool negative = !body.empty() && body.front() == '-';
+    if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
+    if (body == "inf" || body == "nan") {
+        const float value = body == "inf" ? HUGE_VALF : std::nanf("");
+        in.PushNumber(negative ? -value : value);
+        return true;
+    }
+    size_t at = 0, digits = 0;
+    for (; at < body.size() && IsDigit(body[at]); ++at)
+        ++digits;
+    if (at < body.size() && body[at] == '.')
+        for (++at; at < body.size() && IsDigit(body[at]); ++at)
+            ++digits;
+    if (digits == 0) return false;
+    if (at < body.size() && (body[at] == 'e' || body[at] == 'E')) {
+        ++at;
+        if (at < body.size() && (body[at] == '+' || body[at] == '-')) ++at;
+        const size_t exponentAt = at;
+        while (at < body.size() && IsDigit(body[at]))
+            ++at;
+        if (at == exponentAt) return false;
+    }
+    if (at != body.size()) return false;
+    // Read as a number typed in a line is read.
+    return in.OnFloatConst({OC_FloatConst, KString(text.data(), static_cast<int>(text.size()))});
+}
+
+// sum() and avg(): the numbers on the result lines of the block above the line being evaluated
+// (the interpreter's host, when the pad gave one), added as + adds them; 0 without any.
+bool AddResultsAbove(KInterpreter& in, bool mean) {
+    std::vector<std::string> results;
+    if (in.host) results = static_cast<KResultBlock*>(in.host)->Results();
+    const KInstruction add{OC_FncCall, KString("add")};
+    in.PushNumber(0);
+    int count = 0;
+    for (const std::string& text : results) {
+        if (!PushWrittenNumber(in, text)) continue;
+        ++count;
+        if (!in.OnFncCall(add)) return false;
+    }
+    if (!mean || count == 0) return true;
+    // A call takes its first argument from the top of the stack: the sum goes over the count.
+    const KValue total = in.PopValue();
+    in.PushNumber(static_cast<float>(count));
+    in.stack[in.stack.Add()] = total;
+    return in.OnFncCall({OC_FncCall, KString("div")});
+}
+
 }  // namespace
 
 bool PadFunctions(KInterpreter& in, const KInstruction& ins) {
@@ -55,6 +120,8 @@ bool PadFunctions(KInterpreter& in, const KInstruction& ins) {
         in.PushNumber(static_cast<float>(ReadHex(in.PopString().CStr())));
         return true;
     }
+    if (name.Compare("sum") == 0) return AddResultsAbove(in, false);
+    if (name.Compare("avg") == 0) return AddResultsAbove(in, true);
     return false;
 }
 
@@ -75,6 +142,16 @@ constexpr KFunctionEntry kPadFunctions[] = {
      "hex2int('ff')", "255"},
     {"help", 0, PadFunctions, "help()", "A fixed text; the reference is on F1.", "help()",
      "Blahfasel"},
+    {"sum", 0, PadFunctions, "sum()",
+     "The sum of the numbers on the result lines of the block above: the lines from after the "
+     "nearest blank line above (or from the top) down to the line above. String results and "
+     "error lines are skipped; 0 when there are no numbers. Recalculate (F5) brings it up to "
+     "date.",
+     "10\n20.5\nsum()", "30.5"},
+    {"avg", 0, PadFunctions, "avg()",
+     "The mean of the numbers sum() adds: their sum divided by how many there are; 0 when "
+     "there are none.",
+     "4\n6\navg()", "5"},
 };
 
 }  // namespace

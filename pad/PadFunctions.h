@@ -1,4 +1,7 @@
-// The pad's host functions "int2hex", "hex2int" and "help", served by one callback.
+// The pad's host functions "int2hex", "hex2int", "help", "sum" and "avg", served by one
+// callback. sum and avg read the results above the line being evaluated from the interpreter's
+// host, a KResultBlock (ResultBlock.h) that the pad sets while it evaluates a line; without one
+// they see no results.
 #pragma once
 
 #include <span>
@@ -8,10 +11,10 @@
 class KInterpreter;
 struct KInstruction;
 
-// The three host functions in their registration order, with their reference columns.
+// The host functions in their registration order, with their reference columns.
 std::span<const KFunctionEntry> PadFunctionTable();
 
-// The callback behind the three names; false for any other name.
+// The callback behind the names; false for any other name.
 bool PadFunctions(KInterpreter& interpreter, const KInstruction& instruction);
-// Registers the three names, in this order, after the built-ins.
+// Registers the names, in this order, after the built-ins.
 void RegisterPadFunctions(KInterpreter& interpreter);

@@ -18,6 +18,9 @@ public:
     KKeptArray<KValue> stack;
     KArray<KFunction> functions;
     KArray<KVariable> variables;
+    // Whatever the program running the interpreter hands its own functions (the pad: the
+    // results above the line being evaluated); null when nothing. The interpreter never reads it.
+    void* host = nullptr;
 
     ~KInterpreter() override;
 

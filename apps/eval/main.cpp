@@ -74,6 +74,7 @@ public:
         interpreter.RegisterBuiltins();
         RegisterPadFunctions(interpreter);
         interpreter.usualPrecedence = usualPrecedence;
+        pad.UseBlock(&above);
     }
 
     // Types line (a C string, without its line break) and presses Enter; gives what Enter
@@ -83,10 +84,14 @@ public:
         const int end = static_cast<int>(box.text.size());
         box.SetSelection(end, end);
         pad.OnEnter();
-        // The box now holds the line, CR LF, and what was written (ending in CR LF).
+        // The box now holds the line, CR LF, and what was written (ending in CR LF). The box
+        // holds one line at a time; the pad's text lives on in the block sum() reads.
+        above.Line(std::string_view(box.text).substr(0, static_cast<size_t>(end)),
+                   KLineKind::Input);
         written = std::string_view(box.text).substr(static_cast<size_t>(end) + 2);
         if (written.empty()) return false;
         written.remove_suffix(2);
+        above.Line(written, box.GetLineKind(1));
         return true;
     }
 
@@ -114,7 +119,7 @@ public:
             if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
             if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
-                const KExplanation e = ExplainLine(interpreter, line);
+                const KExplanation e = ExplainLine(interpreter, line, &above);
                 print(ExplanationText(e, output == Output::ExplainWithProgram));
                 Enter(line, written);  // the line still acts on the session
                 continue;
@@ -136,7 +141,7 @@ public:
             std::free(typed);
             if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
-                const KExplanation e = ExplainLine(interpreter, line.c_str());
+                const KExplanation e = ExplainLine(interpreter, line.c_str(), &above);
                 std::fputs(ExplanationText(e, output == Output::ExplainWithProgram).c_str(),
                            stdout);
                 Enter(line.c_str(), written);
@@ -153,6 +158,7 @@ private:
     Output output;
     KMemoryTextBox box;
     KInterpreter interpreter;
+    KBlockTracker above;  // the results of the block above the next line
     KPad pad;
 };
 

@@ -46,7 +46,7 @@ std::string OneLine(const std::string& s) {
 
 }  // namespace
 
-KExplanation ExplainLine(const KInterpreter& pad, const char* line) {
+KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock* above) {
     KExplanation e;
     KInterpreter scratch;
     CopyInterpreter(pad, scratch);
@@ -69,6 +69,8 @@ KExplanation ExplainLine(const KInterpreter& pad, const char* line) {
     // What Enter writes: the pad's own evaluation, on a box holding the line alone.
     KMemoryTextBox box;
     KPad evaluator(box, scratch);
+    KBlockTracker none;  // the box holds the line alone: nothing above it
+    evaluator.UseBlock(above ? above : &none);
     box.SetText(text.CStr());
     const int end = static_cast<int>(box.text.size());
     box.SetSelection(end, end);

@@ -9,6 +9,7 @@
 #include <string>
 
 class KInterpreter;
+class KResultBlock;
 
 struct KExplanation {
     enum Outcome { Result, Message, Nothing };
@@ -22,8 +23,9 @@ struct KExplanation {
     std::string otherTree;  // the tree under the other precedence; empty when the same
 };
 
-// The explanation of line for the pad whose interpreter is pad.
-KExplanation ExplainLine(const KInterpreter& pad, const char* line);
+// The explanation of line for the pad whose interpreter is pad; above (when given) holds the
+// results above the line, for sum() and avg(), which see none without it.
+KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock* above = nullptr);
 
 // The lines, in this order (program only when asked for, "usual:"/"lintrel:" only when the
 // other precedence reads the line differently, "precedence:" only under usual precedence):

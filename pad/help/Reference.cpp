@@ -312,21 +312,23 @@ KExampleOutcome RunExample(const std::string& example, bool usualPrecedence) {
     KPad pad(box, in);
     KExampleOutcome outcome{"(nothing)", false};
     size_t start = 0;
+    // The lines are typed one under another, as on a pad: sum() sees the results above.
     while (start < example.size()) {
         size_t end = example.find('\n', start);
         if (end == std::string::npos) end = example.size();
-        box.SetText(example.substr(start, end - start).c_str());
+        box.text += example.substr(start, end - start);
         start = end + 1;
         const int typed = static_cast<int>(box.text.size());
+        const int line = box.LineCount() - 1;
         box.SetSelection(typed, typed);
         pad.OnEnter();
         outcome = {"(nothing)", false};
-        if (box.LineCount() > 2) {  // the line, what Enter wrote, the line after it
-            std::vector<char> line(box.text.size());
+        if (box.LineCount() > line + 2) {  // the line, what Enter wrote, the line after it
+            std::vector<char> written(box.text.size());
             outcome.written.assign(
-                line.data(),
-                static_cast<size_t>(box.GetLine(1, line.data(), static_cast<int>(line.size()))));
-            outcome.error = box.GetLineKind(1) == KLineKind::Error;
+                written.data(), static_cast<size_t>(box.GetLine(line + 1, written.data(),
+                                                                static_cast<int>(written.size()))));
+            outcome.error = box.GetLineKind(line + 1) == KLineKind::Error;
         }
     }
     return outcome;

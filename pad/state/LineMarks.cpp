@@ -18,6 +18,7 @@ struct KMarkKey {
 constexpr KMarkKey kMarkKeys[] = {
     {KLineKind::Result, "Text/ResultLines"},
     {KLineKind::Error, "Text/ErrorLines"},
+    {KLineKind::Note, "Text/NoteLines"},
 };
 
 }  // namespace

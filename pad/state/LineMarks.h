@@ -1,10 +1,10 @@
 // The pad's marks of result and error lines in the settings store, beside its text.
 //
-// Keys "Text/ResultLines" and "Text/ErrorLines": the indexes from 0 of the lines so marked,
-// ascending, separated by blanks ("1 3 7"); a key without marks is removed. Read through every
-// layer, written to and removed from the user's layer only. Read
-// back, an index that is no number or names no line is skipped, so a missing or damaged key
-// shows the lines as input and never touches the text.
+// Keys "Text/ResultLines", "Text/ErrorLines" and the pad's own "Text/NoteLines": the indexes from 0
+// of the lines so marked, ascending, separated by blanks ("1 3 7"); a key without marks is removed.
+// Read through every layer, written to and removed from the user's layer only. Read back, an index
+// that is no number or names no line is skipped, so a missing or damaged key shows the lines as
+// input and never touches the text.
 #pragma once
 
 #include <string>
@@ -14,9 +14,9 @@
 
 class KConfig;
 
-// Writes the two keys from the box's marks.
+// Writes the keys from the box's marks.
 void SaveLineMarks(KTextBox& textBox, KConfig& config);
-// Marks the box's lines from the two keys; call after the text is restored.
+// Marks the box's lines from the keys; call after the text is restored.
 void RestoreLineMarks(KTextBox& textBox, KConfig& config);
 
 // The list format of the keys: indexes to text, and text back to the indexes it holds. An

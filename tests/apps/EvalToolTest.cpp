@@ -63,6 +63,11 @@ TEST(EvalTool, ResultsGiveOneLinePerInputLine) {
         {"help()\nint2hex(255)\n", "Blahfasel\n\"0xff\"\n"},
         {"1+1\n\t \n# * 3\n", "2\n\n6\n"},
         {ones2500.c_str(), "2500\n"},  // a line longer than 4,096 bytes, evaluated whole
+        // sum() and avg() read the results above, up to a blank line, as in the pad.
+        {"10\n20.5\nsum()\n\n4\n6\navg()\n", "10\n20.5\n30.5\n\n4\n6\n5\n"},
+        {"1\nfoo\n'x'\nx = 2\n2\nsum()\n",
+         "1\nUnknown variable foo.1 vars:(#=1.000000)  at Op 0/1\nx\n\n2\n3\n"},
+        {"5\n''\nsum()\n", "5\n\n0\n"},  // an empty result is a blank line too
     };
     for (auto c : cases)
         EXPECT_EQ(Eval({"--results"}, c.input).out, c.output) << c.input;
@@ -108,6 +113,14 @@ TEST(EvalTool, HelpVersionAndUnknownOptions) {
     Outcome bad = Eval({"--bogus"}, "");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown option '--bogus'"), std::string::npos);
+}
+
+// The explanation of sum() sees the results above the line, as Enter does.
+TEST(EvalTool, ExplainedSumSeesTheBlockAbove) {
+    Outcome r = Eval({"--explain"}, "4\n6\nsum()\n");
+    EXPECT_NE(r.out.find("line:       sum()\ntree:       sum()\nresult:     10\n"),
+              std::string::npos)
+        << r.out;
 }
 
 // --explain: a block per line, and the lines still act on the session.

@@ -111,7 +111,7 @@ TEST_F(Completion, OffersVariablesWithTheirValues) {
     EXPECT_EQ(Offered("sqr"), "sqrt(x) | sqrt = 2");
     const std::vector<KCompletion> all = CompletionsFor(pad, "");
     EXPECT_EQ(all.front().name, "#");  // everything, "#" included
-    EXPECT_EQ(all.size(), 27u + 6u);   // 24 callable built-ins, 3 pad functions, 6 variables
+    EXPECT_EQ(all.size(), 29u + 6u);   // 24 callable built-ins, 5 pad functions, 6 variables
 }
 
 TEST_F(Completion, KindsAndDescriptions) {

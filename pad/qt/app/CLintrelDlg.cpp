@@ -37,6 +37,9 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
     textBox.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&textBox, &KPadEditor::EvaluateRequested, this, &CLintrelDlg::Evaluate);
+    connect(&textBox, &KPadEditor::LineBreakRequested, this,
+            [this] { textBoxAdapter.RunAsOneStep([this] { pad.OnLineBreak(); }); });
+    connect(&textBox, &KPadEditor::RecalculateRequested, this, &CLintrelDlg::Recalculate);
     connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
     connect(&textBox, &KPadEditor::FontSizeChanged, this, [this](int points) {
         StoreFontSize(this->config, points, textBox.DesktopFontSize());
@@ -221,6 +224,11 @@ void CLintrelDlg::accept() {}
 
 void CLintrelDlg::Evaluate() {
     textBoxAdapter.RunAsOneStep([this] { pad.OnEnter(); });
+    autosave.SaveAfterEnter();
+}
+
+void CLintrelDlg::Recalculate() {
+    textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); });
     autosave.SaveAfterEnter();
 }
 

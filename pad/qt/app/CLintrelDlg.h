@@ -1,6 +1,6 @@
 // CLintrelDlg: the pad window, a dialog whose whole client area is one plain-text editor.
 //
-// It only adapts Qt to the pad: Enter goes to KPad (its line break and result one undo step),
+// It only adapts Qt to the pad: Enter, Ctrl+Enter and F5 go to KPad (each one undo step),
 // Ctrl+R copies the last result, Escape and the close box close the pad, opening restores the
 // pad's state, the pad saves it while the user works (KQtAutosave) and when it closes, and
 // every size change fits the editor to the client area and stores the window's frame
@@ -68,8 +68,9 @@ protected:
 
 private:
     void FitTextBox();
-    void Evaluate();    // Enter
-    void CopyResult();  // "#" as Enter writes it, to the clipboard and the X selection
+    void Evaluate();     // Enter
+    void Recalculate();  // F5, one undo step
+    void CopyResult();   // "#" as Enter writes it, to the clipboard and the X selection
     void StoreWindow();
     // Tells, in the bar, of a settings file that was not wholly the pad's own.
     void TellKeptFile(const KKeptFile& kept);

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTimer>
@@ -36,6 +37,7 @@ constexpr KMenuEntry kMenuEntries[] = {
     {KPadCommand::Evaluate, "E&valuate Line"},
     {KPadCommand::CopyResult, "Copy Last &Result"},
     {KPadCommand::LineBreak, "Line &Break Without Evaluating"},
+    {KPadCommand::Recalculate, "Re&calculate"},
     {KPadCommand::ZoomIn, "Zoom &In"},
     {KPadCommand::ZoomOut, "Zoom &Out"},
     {KPadCommand::ZoomReset, "Reset &Zoom"},
@@ -86,7 +88,14 @@ void KPadEditor::RunCommand(KPadCommand command) {
             emit EvaluateRequested();
             break;
         case KPadCommand::LineBreak:
-            insertPlainText(QStringLiteral("\n"));
+            if (isSignalConnected(QMetaMethod::fromSignal(&KPadEditor::LineBreakRequested))) {
+                emit LineBreakRequested();
+            } else {
+                insertPlainText(QStringLiteral("\n"));
+            }
+            break;
+        case KPadCommand::Recalculate:
+            emit RecalculateRequested();
             break;
         case KPadCommand::Swallow:
             break;

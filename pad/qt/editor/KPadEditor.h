@@ -1,12 +1,12 @@
 // KPadEditor: the pad's text editor, a plain-text editor with the pad's keys, styles and zoom.
 //
-// Keys go through one table (KPadKeys.h); the commands that need the pad, evaluating and
-// copying the last result, are signalled to the window, the help with the language (F1, F2,
-// completion) goes to the KEditorHelp registered with the editor, the others run here. The
-// lines are styled by a KPadHighlighter that follows the editor's palette, each line as it is
-// first shown (or edited). The text is shown in the desktop's fixed-width font at the desktop's
-// size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel; every zoom is signalled, for
-// the window to keep.
+// Keys go through one table (KPadKeys.h); the commands that need the pad (evaluating, a note's
+// line break, recalculating, copying the last result) are signalled to the window, the help with
+// the language (F1, F2, completion) goes to the KEditorHelp registered with the editor, the others
+// run here. The lines are styled by a KPadHighlighter that follows the editor's palette, each line
+// as it is first shown (or edited). The text is shown in the desktop's fixed-width font at the
+// desktop's size, zoomed by Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel; every zoom is signalled,
+// for the window to keep.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -60,6 +60,8 @@ public:
 
 signals:
     void EvaluateRequested();          // Enter
+    void LineBreakRequested();         // Ctrl+Enter (without a receiver the editor breaks the line)
+    void RecalculateRequested();       // F5
     void CopyResultRequested();        // Ctrl+R
     void FontSizeChanged(int points);  // the user zoomed
 

@@ -224,7 +224,7 @@ bool KPadHighlighter::Settle(QTextBlock block, bool startsInComment, bool styled
     const KLineKind kind = LineKindOf(block);
     bool endsInComment = false;
     QList<QTextLayout::FormatRange> ranges;
-    if (kind != KLineKind::Input) {
+    if (kind == KLineKind::Result || kind == KLineKind::Error) {
         // A line Enter wrote is styled whole and ends any comment above it.
         if (styled && block.length() > 1) {
             ranges.append(

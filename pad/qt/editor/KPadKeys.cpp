@@ -33,6 +33,7 @@ const KPadKey kPadKeys[] = {
     {Qt::Key_Z, kCtrl, KPadCommand::Undo},
     {Qt::Key_Z, kCtrlShift, KPadCommand::Redo},
     {Qt::Key_Y, kCtrl, KPadCommand::Redo},
+    {Qt::Key_F5, kNone, KPadCommand::Recalculate},
     // Help with the language.
     {Qt::Key_F2, kNone, KPadCommand::Explain},
     {Qt::Key_F2, kShift, KPadCommand::ExplainProgram},

@@ -12,7 +12,7 @@ class QKeyEvent;
 
 enum class KPadCommand {
     Evaluate,    // Enter: break the line and write its result under it
-    LineBreak,   // a line break without evaluating
+    LineBreak,   // a line break without evaluating: the line becomes a note
     Swallow,     // an Enter the pad does not use: the editor must not break the line either
     CopyResult,  // the last result to the clipboard and the X selection
     ZoomIn,
@@ -24,6 +24,7 @@ enum class KPadCommand {
     ExplainProgram,  // the same with the op codes
     Complete,        // the names offered for the word at the caret
     Reference,       // the language reference window
+    Recalculate,     // every typed line evaluated again, what Enter wrote brought up to date
 };
 
 // The command of key, if any.
