@@ -94,7 +94,7 @@ void KPad::OnLineBreak() {
     textBox.GetSelection(start, end);
     const int ended = textBox.LineFromChar(end) - 1;
     if (ended < 0 || textBox.GetLineKind(ended) != KLineKind::Input) return;
-    if (!IsBlankLine(ReadLine(ended))) textBox.SetLineKind(ended, KLineKind::Note);
+    if (!IsBlankLine(ReadWholeLine(textBox, ended))) textBox.SetLineKind(ended, KLineKind::Note);
 }
 
 void KPad::EvaluateLine(const KString& line) {
@@ -168,26 +168,6 @@ void KPad::WriteOutcome(std::string_view out, KLineKind kind) {
         textBox.SetLineKind(i, kind);
 }
 
-std::string KPad::ReadLine(int i) {
-    std::string text;
-    int n = textBox.LineLength(i);
-    if (n >= 0) {
-        text.resize(static_cast<size_t>(n));
-        n = textBox.GetLine(i, text.data(), n);
-    } else {
-        for (n = 256;; n *= 4) {
-            text.resize(static_cast<size_t>(n));
-            const int got = textBox.GetLine(i, text.data(), n);
-            if (got < n || n >= INT32_MAX / 4) {
-                n = got;
-                break;
-            }
-        }
-    }
-    text.resize(static_cast<size_t>(std::max(n, 0)));
-    return text;
-}
-
 namespace {
 
 // One run of lines Enter wrote under a typed line (or above every typed line) that changes:
@@ -208,7 +188,7 @@ void KPad::Recalculate() {
     const int count = textBox.LineCount();
     std::vector<std::string> lines(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        lines[static_cast<size_t>(i)] = ReadLine(i);
+        lines[static_cast<size_t>(i)] = ReadWholeLine(textBox, i);
     std::vector<KLineKind> kinds(static_cast<size_t>(count), KLineKind::Input);
     for (KLineKind kind : {KLineKind::Result, KLineKind::Error, KLineKind::Note})
         for (int i : textBox.LinesOfKind(kind))
@@ -289,6 +269,10 @@ void KPad::Recalculate() {
                 text += line + "\r\n";
             if (e->lines.empty() && e->first > 0) from -= 2;  // the break before it goes too
         }
+        // The marks of the lines that go are taken off first, so that a box that can undo
+        // the step brings them back with the lines.
+        for (int k = e->first; k < e->end; ++k)
+            textBox.SetLineKind(k, KLineKind::Input);
         textBox.SetSelection(static_cast<int>(from), static_cast<int>(to));
         textBox.ReplaceSelection(text.c_str());
         // The run's lines get their kind; the lines at its edges keep theirs.

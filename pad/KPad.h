@@ -56,8 +56,6 @@ private:
     void WriteOutcome(std::string_view out, KLineKind kind);
     // The block above line, as sum() sees it while the line is evaluated.
     KResultBlock& BlockAbove(int line);
-    // Line i of the box, whole.
-    std::string ReadLine(int i);
 
     KTextBox& textBox;
     KInterpreter& interpreter;

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,3 +76,6 @@ public:
     // track answers "any line".
     virtual KEditedLines TakeEditedLines() { return {}; }
 };
+
+// Line i of box, whole, without its line break ("" for a missing line).
+std::string ReadWholeLine(KTextBox& box, int i);

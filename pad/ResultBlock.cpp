@@ -2,7 +2,6 @@
 #include "pad/ResultBlock.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "core/KString.h"
 
@@ -13,24 +12,8 @@ bool IsBlankLine(std::string_view text) {
 
 std::vector<std::string> KBoxBlock::Results() {
     std::vector<std::string> results;
-    std::string text;
     for (int i = line - 1; i >= 0; --i) {
-        int n = box.LineLength(i);
-        if (n < 0) {
-            // A box that cannot tell: read until the buffer is not filled.
-            for (n = 256;; n *= 4) {
-                text.resize(static_cast<size_t>(n));
-                const int got = box.GetLine(i, text.data(), n);
-                if (got < n || n >= INT_MAX / 4) {
-                    n = got;
-                    break;
-                }
-            }
-        } else {
-            text.resize(static_cast<size_t>(n));
-            n = box.GetLine(i, text.data(), n);
-        }
-        text.resize(static_cast<size_t>(std::max(n, 0)));
+        const std::string text = ReadWholeLine(box, i);
         if (IsBlankLine(text)) break;
         if (box.GetLineKind(i) == KLineKind::Result) results.push_back(text);
     }

@@ -44,6 +44,25 @@ std::string OneLine(const std::string& s) {
     return out;
 }
 
+// What Enter writes for a trimmed line: the pad's own evaluation on scratch, on a box holding
+// the line alone, with above (or nothing) as the results above it.
+KExplanation::Outcome WhatEnterWrites(KInterpreter& scratch, const char* line, KResultBlock* above,
+                                      std::string& text) {
+    KMemoryTextBox box;
+    KPad evaluator(box, scratch);
+    KBlockTracker none;
+    evaluator.UseBlock(above ? above : &none);
+    box.SetText(line);
+    const int end = static_cast<int>(box.text.size());
+    box.SetSelection(end, end);
+    evaluator.OnEnter();
+    std::string written = box.text.substr(static_cast<size_t>(end) + 2);  // after the CR LF
+    if (written.empty()) return KExplanation::Nothing;
+    written.resize(written.size() - 2);  // the CR LF that ends what Enter wrote
+    text = written;
+    return scratch.errorText.IsEmpty() ? KExplanation::Result : KExplanation::Message;
+}
+
 }  // namespace
 
 KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock* above) {
@@ -66,21 +85,18 @@ KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock
     scratch.Compile(text.CStr());
     e.program = DumpProgram(scratch.program);
 
-    // What Enter writes: the pad's own evaluation, on a box holding the line alone.
-    KMemoryTextBox box;
-    KPad evaluator(box, scratch);
-    KBlockTracker none;  // the box holds the line alone: nothing above it
-    evaluator.UseBlock(above ? above : &none);
-    box.SetText(text.CStr());
-    const int end = static_cast<int>(box.text.size());
-    box.SetSelection(end, end);
-    evaluator.OnEnter();
-    std::string written = box.text.substr(static_cast<size_t>(end) + 2);  // after the CR LF
-    if (written.empty()) return e;                                        // Nothing
-    written.resize(written.size() - 2);  // the CR LF that ends what Enter wrote
-    e.outcome = scratch.errorText.IsEmpty() ? KExplanation::Result : KExplanation::Message;
-    e.text = written;
+    e.outcome = WhatEnterWrites(scratch, text.CStr(), above, e.text);
     return e;
+}
+
+bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
+                 std::string& result) {
+    KInterpreter scratch;
+    CopyInterpreter(pad, scratch);
+    KString text(line ? line : "");
+    text.TrimRight();
+    text.TrimLeft();
+    return WhatEnterWrites(scratch, text.CStr(), above, result) == KExplanation::Result;
 }
 
 std::string ExplanationText(const KExplanation& e, bool withProgram) {

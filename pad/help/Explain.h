@@ -1,4 +1,5 @@
-// How the pad reads a line and what Enter would write for it, without changing anything.
+// How the pad reads a line and what Enter would write for it, without changing anything: the
+// explanation (F2) and the result preview.
 //
 // ExplainLine works on a scratch copy of the pad's interpreter (its functions, variables and
 // switches), so assignments and "#" change nothing for real. The line is read as Enter reads
@@ -26,6 +27,12 @@ struct KExplanation {
 // The explanation of line for the pad whose interpreter is pad; above (when given) holds the
 // results above the line, for sum() and avg(), which see none without it.
 KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock* above = nullptr);
+
+// The result Enter would write for line, found as ExplainLine finds it (on a scratch copy,
+// changing nothing), without the trees; false, and result left alone, when Enter would write a
+// message or nothing.
+bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
+                 std::string& result);
 
 // The lines, in this order (program only when asked for, "usual:"/"lintrel:" only when the
 // other precedence reads the line differently, "precedence:" only under usual precedence):

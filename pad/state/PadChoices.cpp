@@ -7,6 +7,7 @@
 namespace {
 const char kUsualPrecedenceKey[] = "Language/UsualPrecedence";
 const char kFontSizeKey[] = "View/FontSize";
+const char kResultPreviewKey[] = "View/ResultPreview";
 }  // namespace
 
 bool RestoreLanguageChoice(KInterpreter& interpreter, KConfig& config) {
@@ -27,4 +28,12 @@ void StoreFontSize(KConfig& config, int points, int desktopSize) {
     if (points == desktopSize) config.Remove(kFontSizeKey, KConfig::kUserLayer);
     if (points != desktopSize || config.Lookup(kFontSizeKey, KConfig::kAnyLayer, false))
         config.SetInt(kFontSizeKey, points, KConfig::kUserLayer);
+}
+
+bool StoredResultPreview(KConfig& config) {
+    return config.GetString(kResultPreviewKey, "1", KConfig::kAnyLayer).Compare("0") != 0;
+}
+
+void StoreResultPreview(KConfig& config, bool on) {
+    config.SetInt(kResultPreviewKey, on ? 1 : 0, KConfig::kUserLayer);
 }

@@ -1,11 +1,15 @@
-// The user's choices the pad keeps in its settings: how its language groups operators, and the
-// zoomed size of its text. Read through every layer, written to and removed from the user's.
+// The user's choices the pad keeps in its settings: how its language groups operators, the
+// zoomed size of its text, and whether it previews results. Read through every layer, written
+// to and removed from the user's.
 //
 // Key "Language/UsualPrecedence": 1 when the pad groups operators as C does (usual
 // precedence), 0 for the language's own levels. Without the key, or with any other value, the
 // pad uses the language's own levels.
 //
 // Key "View/FontSize": the zoomed text size in points; none at the desktop's size.
+//
+// Key "View/ResultPreview": 0 when the result preview is turned off, 1 when on; without the key,
+// or with any other value, it is on.
 #pragma once
 
 class KConfig;
@@ -21,3 +25,7 @@ int StoredFontSize(KConfig& config);
 // Keeps points as the zoomed size: at desktopSize the user's key goes, unless a machine-wide
 // layer would then speak for the user, and it holds the desktop's size instead.
 void StoreFontSize(KConfig& config, int points, int desktopSize);
+
+// Whether the result preview is on.
+bool StoredResultPreview(KConfig& config);
+void StoreResultPreview(KConfig& config, bool on);

@@ -23,6 +23,7 @@
 #include "pad/qt/app/AppIcon.h"
 #include "pad/qt/app/CLintrelDlg.h"
 #include "pad/qt/app/KMessageBar.h"
+#include "pad/qt/editor/KPadEditor.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ int Caret(CLintrelDlg& dlg) {
     int start = 0, end = 0;
     box.GetSelection(start, end);
     return end;
+}
+
+// The result preview after the caret's line (empty: none).
+QString Preview(CLintrelDlg& dlg) {
+    return dlg.findChild<KPadEditor*>()->PreviewText();
 }
 
 KString Key(const char* path) {
@@ -405,6 +411,7 @@ private slots:
         QTest::newRow("typing") << "type" << QByteArray("typed, no Enter");
         QTest::newRow("zoom") << "zoom" << QByteArray("FontSize = ");
         QTest::newRow("precedence") << "precedence" << QByteArray("UsualPrecedence = '1'");
+        QTest::newRow("preview") << "preview" << QByteArray("ResultPreview = '0'");
     }
 
     void ChangesAreSavedWhenLeftAlone() {
@@ -418,8 +425,10 @@ private slots:
                 QTest::keyClicks(&Editor(dlg), "typed, no Enter");
             } else if (change == "zoom") {
                 QTest::keyClick(&Editor(dlg), Qt::Key_Plus, Qt::ControlModifier);
-            } else {
+            } else if (change == "precedence") {
                 dlg.findChild<QAction*>(QStringLiteral("usualPrecedenceAction"))->toggle();
+            } else {
+                dlg.findChild<QAction*>(QStringLiteral("resultPreviewAction"))->toggle();
             }
             QTRY_VERIFY_WITH_TIMEOUT(
                 (config->WaitForBackgroundSaves(), ReadAll(SettingsFile()).contains(saved)),
@@ -431,6 +440,85 @@ private slots:
         CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         if (change == "type") QCOMPARE(PadText(dlg), QByteArray("typed, no Enter"));
+        if (change == "preview") {
+            QVERIFY(!dlg.findChild<QAction*>(QStringLiteral("resultPreviewAction"))->isChecked());
+            QTest::keyClicks(&Editor(dlg), "1+2");
+            QCOMPARE(Preview(dlg), QString());
+        }
+    }
+
+    // F5 rewrites the results after an edit above them, as one step of the undo history that
+    // brings back the text and its marks; a note (Ctrl+Enter) is left alone and kept.
+    void RecalculateIsOneUndoStep() {
+        {
+            CLintrelDlg dlg(*config);
+            QVERIFY(Open(dlg));
+            QPlainTextEdit& editor = Editor(dlg);
+            QTest::keyClicks(&editor, "rent");
+            QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+            for (const char* line : {"a = 2", "a * 3"}) {
+                QTest::keyClicks(&editor, line);
+                QTest::keyClick(&editor, Qt::Key_Return);
+            }
+            const QByteArray entered = "rent\r\na = 2\r\na * 3\r\n6\r\n";
+            QCOMPARE(PadText(dlg), entered);
+            // The 2 becomes a 5, the caret stays behind it.
+            QTest::keyClick(&editor, Qt::Key_Up);
+            QTest::keyClick(&editor, Qt::Key_Up);
+            QTest::keyClick(&editor, Qt::Key_Up);
+            QTest::keyClick(&editor, Qt::Key_End);
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            QTest::keyClicks(&editor, "5");
+            const QByteArray edited = "rent\r\na = 5\r\na * 3\r\n6\r\n";
+            QCOMPARE(PadText(dlg), edited);
+            QTest::keyClick(&editor, Qt::Key_F5);
+            const QByteArray recalculated = "rent\r\na = 5\r\na * 3\r\n15\r\n";
+            QCOMPARE(PadText(dlg), recalculated);
+            QCOMPARE(Caret(dlg), 11);
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(PadText(dlg), edited);
+            // The 6 is a result again: a second F5 finds it stale and replaces it.
+            QTest::keyClick(&editor, Qt::Key_F5);
+            QCOMPARE(PadText(dlg), recalculated);
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier, 0);
+            QCOMPARE(PadText(dlg), QByteArray("rent\r\na = \r\na * 3\r\n6\r\n"));
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(PadText(dlg), recalculated);
+            QVERIFY(dlg.SaveAndClose(false));
+        }
+        Restart();
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QTest::keyClick(&Editor(dlg), Qt::Key_F5);  // the note is kept as a note
+        QCOMPARE(PadText(dlg), QByteArray("rent\r\na = 5\r\na * 3\r\n15\r\n"));
+    }
+
+    // The preview shows what Enter would write, changes nothing, and goes on Enter.
+    void PreviewChangesNothing() {
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        QTest::keyClicks(&editor, "12345679*9");
+        QCOMPARE(Preview(dlg), QString("= 1.11111e+08"));
+        QCOMPARE(PadText(dlg), QByteArray("12345679*9"));
+        QCOMPARE(editor.document()->toPlainText(), QString("12345679*9"));
+        editor.selectAll();
+        QTest::keyClicks(&editor, "x = 5");
+        QCOMPARE(Preview(dlg), QString());  // an assignment gives nothing
+        const int steps = editor.document()->availableUndoSteps();
+        QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(&editor, "x");
+        QCOMPARE(Preview(dlg), QString());  // x was never assigned: a message, not shown
+        QVERIFY(editor.document()->availableUndoSteps() > steps);
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QVERIFY(PadText(dlg).startsWith("x = 5\r\nx\r\nUnknown variable x."));
+        QCOMPARE(Preview(dlg), QString());  // the caret's line is empty
+        QTest::keyClicks(&editor, "10");
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QTest::keyClicks(&editor, "sum()");
+        QCOMPARE(Preview(dlg), QString("= 10"));
     }
 
     // A stored rectangle the pad could not be seen in opens the default size on a screen;

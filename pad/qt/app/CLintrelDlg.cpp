@@ -17,6 +17,7 @@
 #include "pad/PadFunctions.h"
 #include "pad/qt/app/AppIcon.h"
 #include "pad/qt/app/KLanguageAction.h"
+#include "pad/qt/app/KPreviewAction.h"
 #include "pad/state/PadChoices.h"
 #include "pad/state/PadState.h"
 #include "support/Log.h"
@@ -58,7 +59,13 @@ bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
     connect(AddUsualPrecedenceChoice(textBox, interpreter, config), &QAction::toggled, this,
+            [this] {
+                textBox.PreviewChanged();
+                autosave.SettingChanged();
+            });
+    connect(AddResultPreviewChoice(textBox, preview, config), &QAction::toggled, this,
             [this] { autosave.SettingChanged(); });
+    assist.SetLines(&textBoxAdapter);
     setWindowIcon(icon);
     // The zoom comes before the text, which is then laid out once.
     if (const int stored = StoredFontSize(config); stored != 0) {
@@ -224,11 +231,13 @@ void CLintrelDlg::accept() {}
 
 void CLintrelDlg::Evaluate() {
     textBoxAdapter.RunAsOneStep([this] { pad.OnEnter(); });
+    textBox.PreviewChanged();  // the variables changed
     autosave.SaveAfterEnter();
 }
 
 void CLintrelDlg::Recalculate() {
     textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); });
+    textBox.PreviewChanged();
     autosave.SaveAfterEnter();
 }
 

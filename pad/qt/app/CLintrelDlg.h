@@ -21,6 +21,7 @@
 #include "pad/qt/app/KQtAutosave.h"
 #include "pad/qt/editor/KPadEditor.h"
 #include "pad/qt/help/KPadAssist.h"
+#include "pad/qt/help/KResultPreview.h"
 #include "pad/state/PadSaver.h"
 #include "vm/KInterpreter.h"
 
@@ -88,6 +89,7 @@ private:
                               [this](const QTextBlock& b) { textBox.Highlighter().Restyle(b); }};
     KQtPadWindow padWindow{*this};
     KPad pad{textBoxAdapter, interpreter};
+    KResultPreview preview{textBox, textBoxAdapter, interpreter};
     KPadSaver saver{textBoxAdapter, padWindow, config};
     KQtAutosave autosave{saver, textBox, *this};
     bool saveFailedShown = false;  // the bar tells of a failed save

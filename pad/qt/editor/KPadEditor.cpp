@@ -6,11 +6,15 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "pad/qt/editor/KPadStyles.h"
 
 namespace {
 
@@ -55,6 +59,52 @@ KPadEditor::KPadEditor(QWidget* parent, const KInterpreter& interpreter)
     desktopSize =
         std::clamp(font.pointSize() > 0 ? font.pointSize() : 10, kMinFontSize, kMaxFontSize);
     setFont(font);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &KPadEditor::PreviewChanged);
+    connect(document(), &QTextDocument::contentsChange, this, &KPadEditor::PreviewChanged);
+}
+
+void KPadEditor::SetPreviewSource(std::function<KPreview()> source) {
+    previewSource = std::move(source);
+    preview = {};
+    previewStale = true;
+    viewport()->update();
+}
+
+void KPadEditor::PreviewChanged() {
+    if (!previewSource && preview.text.isEmpty()) return;
+    previewStale = true;
+    viewport()->update();  // the old preview goes, wherever it was
+}
+
+void KPadEditor::RefreshPreview() {
+    if (!previewStale) return;
+    previewStale = false;
+    preview = previewSource ? previewSource() : KPreview{};
+}
+
+QString KPadEditor::PreviewText() {
+    RefreshPreview();
+    return preview.text;
+}
+
+void KPadEditor::PaintPreview() {
+    RefreshPreview();
+    if (preview.text.isEmpty() || !preview.block.isValid() || !preview.block.isVisible()) return;
+    const QTextLayout* layout = preview.block.layout();
+    if (!layout || layout->lineCount() == 0) return;
+    const QRectF box = blockBoundingGeometry(preview.block).translated(contentOffset());
+    if (box.bottom() < 0 || box.top() > viewport()->height()) return;
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const QFontMetricsF metrics(font());
+    const QPointF at(box.left() + last.x() + last.naturalTextWidth() +
+                         metrics.horizontalAdvance(QStringLiteral("  ")),
+                     box.top() + last.y() + last.ascent());
+    QPainter painter(viewport());
+    painter.setFont(font());
+    // As quiet as a comment, which still reads well on the base.
+    painter.setPen(
+        PadFormats(palette())[static_cast<int>(KPadStyle::Comment)].foreground().color());
+    painter.drawText(at, preview.text);
 }
 
 void KPadEditor::StyleAfter(const std::function<void()>& change) {
@@ -193,6 +243,7 @@ void KPadEditor::resizeEvent(QResizeEvent* event) {
 void KPadEditor::paintEvent(QPaintEvent* event) {
     StyleShownLines();
     QPlainTextEdit::paintEvent(event);
+    PaintPreview();
 }
 
 void KPadEditor::StyleShownLines() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <functional>
 #include <vector>
 
@@ -54,6 +55,20 @@ public:
     // reference follows.
     void LanguageChanged();
 
+    // The result preview: a faint text after the caret's line, drawn over the text and never
+    // part of it. source gives it for the caret's line as it is now (an empty text: none, and
+    // the block is the last of the line); the editor asks again, when it next paints, after the
+    // text or the caret moved, or after PreviewChanged. A null source shows none.
+    struct KPreview {
+        QTextBlock block;
+        QString text;
+    };
+    void SetPreviewSource(std::function<KPreview()> source);
+    // What the source gives may have changed without an edit (the variables did).
+    void PreviewChanged();
+    // The preview shown now, brought up to date first (empty: none).
+    QString PreviewText();
+
     int FontSize() const;  // in points
     const KPadHighlighter& Highlighter() const { return highlighter; }
     KPadHighlighter& Highlighter() { return highlighter; }
@@ -83,9 +98,14 @@ private:
     void StyleShownLines();
     // Whether the caret's line lies wholly within a viewport of height.
     bool CaretInView(int height) const;
+    void RefreshPreview();  // asks the source when something changed
+    void PaintPreview();
 
     KPadHighlighter highlighter;
     KEditorHelp* help = nullptr;
     int desktopSize;
     std::vector<QAction*> menuActions;
+    std::function<KPreview()> previewSource;
+    KPreview preview;
+    bool previewStale = false;
 };

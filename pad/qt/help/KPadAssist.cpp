@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
+#include "pad/ResultBlock.h"
 #include "pad/help/Explain.h"
 #include "pad/help/ExplainPopup.h"
 #include "pad/qt/KUtf8Text.h"
@@ -158,7 +159,16 @@ void KPadAssist::Explain(bool withProgram) {
     const int advance = std::max(1, QFontMetrics(font).horizontalAdvance(u'0'));
     const int columns = std::clamp(editor.viewport()->width() / advance - 2, kMinExplainColumns,
                                    kMaxExplainColumns);
-    const KExplanation explanation = ExplainLine(interpreter, bytes.c_str());
+    KExplanation explanation;
+    if (lines) {
+        KBoxBlock above(*lines);
+        int start = 0, end = 0;
+        lines->GetSelection(start, end);
+        above.line = lines->LineFromChar(end);
+        explanation = ExplainLine(interpreter, bytes.c_str(), &above);
+    } else {
+        explanation = ExplainLine(interpreter, bytes.c_str());
+    }
     if (!explainPopup) explainPopup = new KExplainPopup(&editor);
     explainPopup->SetText(ExplainPopupText(explanation, withProgram, columns),
                           ExplainPopupHint(withProgram), font, editor.palette());

@@ -23,6 +23,7 @@ class KExplainPopup;
 class KInterpreter;
 class KPadEditor;
 class KReferenceWindow;
+class KTextBox;
 class QKeyEvent;
 class QTextBlock;
 
@@ -34,6 +35,10 @@ public:
     // itself with the editor (KPadEditor::SetHelp) for as long as it lives.
     KPadAssist(KPadEditor& editor, const KInterpreter& interpreter);
     ~KPadAssist() override;
+
+    // The pad's text box over the editor, from which the explanation of a line reads the
+    // results above it (for sum() and avg()); null: none. It must outlive the assist.
+    void SetLines(KTextBox* box) { lines = box; }
 
     // A key before the editor handles it: true when a popup used it up.
     bool KeyPress(const QKeyEvent& key) override;
@@ -89,4 +94,5 @@ private:
     KCompletionWord word;              // the word the list was made for
     std::vector<KCompletion> offered;  // what the list shows
     bool watching = false;
+    KTextBox* lines = nullptr;
 };
