@@ -26,16 +26,25 @@ inline std::string Line(int i) {
     return std::to_string(i % 1000) + "." + std::to_string(i % 7);
 }
 
+// Typed lines only, as a pad holds them before anything was evaluated: an assignment of x,
+// then expressions that read it.
+inline std::string TypedLine(int i) {
+    if (i == 0) return "x = 3";
+    return "x / " + std::to_string(1 + i % 97) + " + " + std::to_string(i % 1000);
+}
+
+using LineOf = std::string (*)(int);
+
 // The store of a saved pad of `lines` lines, caret at the top.
 inline std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder, bool withFile,
-                                         int lines = kPadLines) {
+                                         int lines = kPadLines, LineOf lineOf = Line) {
     KString locations[KConfig::kLayerCount];
     if (withFile)
         locations[KConfig::kUserLayer] = folder.filePath("Settings.cfg").toUtf8().constData();
     auto config = std::make_unique<KConfig>(locations);
     config->SetInt("Text/Lines", lines, KConfig::kUserLayer);
     for (int i = 0; i < lines; ++i) {
-        const std::string line = Line(i);
+        const std::string line = lineOf(i);
         config->SetString(KString::Format("Text/Line_%d", i),
                           KString(line.data(), static_cast<int>(line.size())), KConfig::kUserLayer);
     }
@@ -45,8 +54,8 @@ inline std::unique_ptr<KConfig> BigStore(const QTemporaryDir& folder, bool withF
 
 class KBigPadWindow {
 public:
-    explicit KBigPadWindow(bool withFile, int lines = kPadLines)
-        : config(BigStore(folder, withFile, lines)), dlg(*config) {
+    explicit KBigPadWindow(bool withFile, int lines = kPadLines, LineOf lineOf = Line)
+        : config(BigStore(folder, withFile, lines, lineOf)), dlg(*config) {
         dlg.OnInitDialog();
         dlg.resize(400, 300);
         dlg.show();
@@ -82,6 +91,14 @@ public:
         }
     }
     void Enter() { Key(Qt::Key_Return, QStringLiteral("\r")); }
+    void Backspace() { Key(Qt::Key_Backspace, QStringLiteral("\b")); }
+    void Recalculate() { Key(Qt::Key_F5, QString()); }
+    // Puts the caret at the end of line `line`.
+    void CaretToEndOf(int line) {
+        QTextCursor cursor(editor->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(cursor);
+    }
     // Selects the whole text (Ctrl+A) and deletes it (Delete).
     void DeleteEverything() {
         Key(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);

@@ -4,12 +4,14 @@
 // steps with the event loop between them; every event the application delivers after the
 // Enter is timed (processor time of the thread), and the time reported is that of the longest,
 // with the number of events and the longest in wall time beside it. The file is written by
-// the background writer, which each iteration waits for untimed.
+// the background writer, which each iteration waits for untimed. The same for the autosave
+// after a recalculation (F5) that rewrote every result of a pad of that size.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "bench/big_pad_window.h"
 
@@ -95,6 +97,52 @@ void AutosaveAfterEnter(benchmark::State& state, int line) {
     if (!pad.Store().WaitForBackgroundSaves().Ok()) state.SkipWithError("save failed");
 }
 
+// The same in a pad of 50,000 typed lines with their results, after F5 that follows an edit of
+// the first line and changes every result below it (so that every line is stored again), and,
+// to compare, after an Enter at the end of that pad.
+void AutosaveInResultsPad(benchmark::State& state, bool recalculate) {
+    bigpad::KBigPadWindow pad(true, bigpad::kPadLines / 2, bigpad::TypedLine);
+    pad.Recalculate();
+    RunUntilSaved(pad.Store());
+    pad.Store().WaitForBackgroundSaves();
+    double longestWall = 0;
+    int events = 0;
+    int value = 3;
+    for (auto _ : state) {
+        if (recalculate) {
+            value = value == 3 ? 4 : 3;
+            pad.CaretToEndOf(0);
+            pad.Backspace();
+            pad.Type(std::to_string(value).c_str());
+            pad.Recalculate();
+        } else {
+            pad.CaretToEndOf(pad.Editor().document()->blockCount() - 1);
+            pad.Type("12 * 7");
+            pad.Enter();
+        }
+        App()->Reset();
+        if (!RunUntilSaved(pad.Store())) {
+            state.SkipWithError("the autosave did not end");
+            break;
+        }
+        state.SetIterationTime(App()->longestCpu);
+        longestWall = std::max(longestWall, App()->longestWall);
+        events += App()->events;
+        pad.Store().WaitForBackgroundSaves();
+    }
+    state.counters["events"] = benchmark::Counter(events, benchmark::Counter::kAvgIterations);
+    state.counters["longest_wall_ms"] = longestWall * 1000;
+    if (!pad.Store().WaitForBackgroundSaves().Ok()) state.SkipWithError("save failed");
+}
+
+BENCHMARK_CAPTURE(AutosaveInResultsPad, after_recalculate, true)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AutosaveInResultsPad, after_enter, false)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AutosaveAfterEnter, at_the_end, bigpad::kPadLines)
     ->Iterations(kIterations)
     ->UseManualTime()

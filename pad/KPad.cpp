@@ -170,12 +170,11 @@ void KPad::WriteOutcome(std::string_view out, KLineKind kind) {
 
 namespace {
 
-// One run of lines Enter wrote under a typed line (or above every typed line) that changes:
-// the old lines [first, end) become lines, all of kind.
+// Old lines [first, end) that become lines, of kinds.
 struct KRunEdit {
     int first = 0, end = 0;
     std::vector<std::string> lines;
-    KLineKind kind = KLineKind::Result;
+    std::vector<KLineKind> kinds;
 };
 
 bool IsOutcome(KLineKind kind) {
@@ -189,10 +188,8 @@ void KPad::Recalculate() {
     std::vector<std::string> lines(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         lines[static_cast<size_t>(i)] = ReadWholeLine(textBox, i);
-    std::vector<KLineKind> kinds(static_cast<size_t>(count), KLineKind::Input);
-    for (KLineKind kind : {KLineKind::Result, KLineKind::Error, KLineKind::Note})
-        for (int i : textBox.LinesOfKind(kind))
-            if (i >= 0 && i < count) kinds[static_cast<size_t>(i)] = kind;
+    std::vector<KLineKind> kinds = textBox.LineKinds();
+    kinds.resize(static_cast<size_t>(count), KLineKind::Input);
     // Where each old line starts, in bytes, and where the text ends.
     std::vector<int64_t> starts(static_cast<size_t>(count) + 1, 0);
     for (int i = 0; i < count; ++i)
@@ -226,7 +223,10 @@ void KPad::Recalculate() {
             block.Line(line, kind);
             newOffset += static_cast<int64_t>(line.size()) + 2;
         }
-        if (!same) edits.push_back({first, end, std::move(fresh), kind});
+        if (!same) {
+            const size_t n = fresh.size();
+            edits.push_back({first, end, std::move(fresh), std::vector<KLineKind>(n, kind)});
+        }
         return end;
     };
 
@@ -250,8 +250,33 @@ void KPad::Recalculate() {
     }
     if (edits.empty()) return;
 
+    // Runs with only typed lines between them are rewritten together, those lines with them
+    // as they are, so that a change to every result is one replacement rather than thousands.
+    // A line holding a NUL byte is not rewritten: a box takes text up to its first NUL.
+    std::vector<KRunEdit> merged;
+    for (KRunEdit& e : edits) {
+        if (!merged.empty()) {
+            KRunEdit& last = merged.back();
+            bool plain = true;
+            for (int k = last.end; plain && k < e.first; ++k)
+                plain = lines[static_cast<size_t>(k)].find('\0') == std::string::npos;
+            if (plain) {
+                for (int k = last.end; k < e.first; ++k) {
+                    last.lines.push_back(std::move(lines[static_cast<size_t>(k)]));
+                    last.kinds.push_back(kinds[static_cast<size_t>(k)]);
+                }
+                last.lines.insert(last.lines.end(), std::make_move_iterator(e.lines.begin()),
+                                  std::make_move_iterator(e.lines.end()));
+                last.kinds.insert(last.kinds.end(), e.kinds.begin(), e.kinds.end());
+                last.end = e.end;
+                continue;
+            }
+        }
+        merged.push_back(std::move(e));
+    }
+
     // From the bottom up, so that the lines and bytes above an edit stay where they were.
-    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+    for (auto e = merged.rbegin(); e != merged.rend(); ++e) {
         std::string text;
         int64_t from = starts[static_cast<size_t>(e->first)];
         int64_t to = starts[static_cast<size_t>(e->end)];
@@ -263,7 +288,7 @@ void KPad::Recalculate() {
             for (const std::string& line : e->lines)
                 text += "\r\n" + line;
             text += "\r\n";
-        } else {  // the run ends the text; a new one ends with a line break, as Enter writes it
+        } else {  // the edit ends the text; new lines end with a line break, as Enter writes it
             to = textEnd;
             for (const std::string& line : e->lines)
                 text += line + "\r\n";
@@ -272,18 +297,26 @@ void KPad::Recalculate() {
         // The marks of the lines that go are taken off first, so that a box that can undo
         // the step brings them back with the lines.
         for (int k = e->first; k < e->end; ++k)
-            textBox.SetLineKind(k, KLineKind::Input);
+            if (kinds[static_cast<size_t>(k)] != KLineKind::Input)
+                textBox.SetLineKind(k, KLineKind::Input);
         textBox.SetSelection(static_cast<int>(from), static_cast<int>(to));
         textBox.ReplaceSelection(text.c_str());
-        // The run's lines get their kind; the lines at its edges keep theirs.
-        const int first = e->first == count ? count : e->first;
+        // The new lines get their kinds; the lines at the edges keep theirs.
+        const int first = e->first;
         const int newEnd = first + static_cast<int>(e->lines.size());
         for (int k = first; k < newEnd; ++k)
-            textBox.SetLineKind(k, e->kind);
-        for (int k : {first - 1, newEnd}) {
+            if (e->kinds[static_cast<size_t>(k - first)] != KLineKind::Input)
+                textBox.SetLineKind(k, e->kinds[static_cast<size_t>(k - first)]);
+        for (int k : {first - 1, first, newEnd}) {
             if (k < 0 || k >= textBox.LineCount()) continue;
-            const int old = k == first - 1 ? k : e->end;
-            const KLineKind want = old < count ? kinds[static_cast<size_t>(old)] : KLineKind::Input;
+            KLineKind want = KLineKind::Input;
+            if (k < first) {
+                want = kinds[static_cast<size_t>(k)];
+            } else if (k < newEnd) {
+                want = e->kinds[static_cast<size_t>(k - first)];
+            } else if (e->end < count) {
+                want = kinds[static_cast<size_t>(e->end)];
+            }
             if (textBox.GetLineKind(k) != want) textBox.SetLineKind(k, want);
         }
     }

@@ -46,14 +46,13 @@ public:
     // Marks line i as holding what it holds now; Input removes the mark. A missing line is
     // left alone. Setting the text removes every mark.
     virtual void SetLineKind(int i, KLineKind kind) = 0;
-    // The lines of one kind (not Input), ascending: GetLineKind of every line, which a box
-    // that can walk its lines in order answers in one walk rather than a search per line.
-    virtual std::vector<int> LinesOfKind(KLineKind kind) {
-        std::vector<int> lines;
-        const int count = LineCount();
-        for (int i = 0; i < count; ++i)
-            if (GetLineKind(i) == kind) lines.push_back(i);
-        return lines;
+    // The kind of every line, by line: GetLineKind of each, which a box that can walk its
+    // lines in order answers in one walk rather than a search per line.
+    virtual std::vector<KLineKind> LineKinds() {
+        std::vector<KLineKind> kinds(static_cast<size_t>(LineCount()));
+        for (size_t i = 0; i < kinds.size(); ++i)
+            kinds[i] = GetLineKind(static_cast<int>(i));
+        return kinds;
     }
 
     // What restoring and saving the pad's state needs besides.

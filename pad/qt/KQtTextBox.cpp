@@ -332,15 +332,11 @@ KLineKind KQtTextBox::GetLineKind(int i) {
     return LineKindOf(LineBlock(i));
 }
 
-std::vector<int> KQtTextBox::LinesOfKind(KLineKind kind) {
-    std::vector<int> lines;
-    int i = 0;
-    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next()) {
-        if (!StartsLine(block)) continue;
-        if (LineKindOf(block) == kind) lines.push_back(i);
-        ++i;
-    }
-    return lines;
+std::vector<KLineKind> KQtTextBox::LineKinds() {
+    std::vector<KLineKind> kinds;
+    for (QTextBlock block = Document().begin(); block.isValid(); block = block.next())
+        if (StartsLine(block)) kinds.push_back(LineKindOf(block));
+    return kinds;
 }
 
 void KQtTextBox::SetLineKind(int i, KLineKind kind) {

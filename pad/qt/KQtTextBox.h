@@ -49,7 +49,7 @@ public:
     void ScrollCaret() override;
     KLineKind GetLineKind(int i) override;
     void SetLineKind(int i, KLineKind kind) override;
-    std::vector<int> LinesOfKind(KLineKind kind) override;
+    std::vector<KLineKind> LineKinds() override;
     KEditedLines TakeEditedLines() override;
 
     // Runs edit as one step of the editor's undo history: the text it changes and the marks

@@ -56,9 +56,12 @@ std::vector<int> ParseLineList(const char* text) {
 }
 
 void SaveLineMarks(KTextBox& textBox, KConfig& config) {
+    const std::vector<KLineKind> kinds = textBox.LineKinds();
     for (const KMarkKey& key : kMarkKeys) {
         const KString path(key.path);
-        const std::vector<int> lines = textBox.LinesOfKind(key.kind);
+        std::vector<int> lines;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == key.kind) lines.push_back(static_cast<int>(i));
         if (!lines.empty()) {
             config.SetString(path, KString(FormatLineList(lines).c_str()), KConfig::kUserLayer);
             continue;

@@ -1,0 +1,64 @@
+// The result preview in a big pad: the processor time of the window's thread for one key press
+// at the end of a 100,000-line pad with 10,000 variables (10,000 assignments, then 45,000
+// expressions that read them, each with its result), with the repaint that draws the preview,
+// with the preview on and off. The key presses take the last digit of "v9999 * 2" away and type
+// it again, so the line alternates between a result and a message.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <string>
+
+#include "bench/big_pad_window.h"
+
+namespace {
+
+constexpr int kVariables = 10000;
+constexpr int kTypedLines = kVariables + 45000;
+constexpr int kIterations = 400;
+
+std::string VariableLine(int i) {
+    if (i < kVariables) return "v" + std::to_string(i) + " = " + std::to_string(i);
+    return "v" + std::to_string(i % kVariables) + " * " + std::to_string(1 + i % 9);
+}
+
+void KeyPress(benchmark::State& state, bool preview) {
+    bigpad::KBigPadWindow pad(false, kTypedLines, VariableLine);
+    pad.Window().findChild<QAction*>(QStringLiteral("resultPreviewAction"))->setChecked(preview);
+    pad.Recalculate();
+    QCoreApplication::sendPostedEvents();
+    pad.CaretToEndOf(pad.Editor().document()->blockCount() - 1);
+    pad.Type("v9999 * 2");
+    QCoreApplication::sendPostedEvents();
+    const QString shown = pad.Editor().PreviewText();
+    if (shown != (preview ? QStringLiteral("= 19998") : QString()))
+        state.SkipWithError(("the preview shows " + shown.toStdString()).c_str());
+    bool typed = true;
+    for (auto _ : state) {
+        if (typed) {
+            pad.Backspace();
+        } else {
+            pad.Type("2");
+        }
+        typed = !typed;
+        QCoreApplication::sendPostedEvents();
+    }
+    state.counters["lines"] = pad.Editor().document()->blockCount();
+}
+
+BENCHMARK_CAPTURE(KeyPress, preview_on, true)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeyPress, preview_off, false)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
