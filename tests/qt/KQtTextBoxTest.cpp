@@ -277,8 +277,8 @@ private slots:
         QCOMPARE(box.ByteLength(), static_cast<int>(text.size()));
         QCOMPARE(ReferenceText(editor).size() > text.size(), true);  // the pieces' breaks
         box.SetLineKind(2, KLineKind::Result);
-        QCOMPARE(box.LineKinds(), (std::vector<KLineKind>{KLineKind::Input, KLineKind::Input,
-                                                           KLineKind::Result}));
+        QCOMPARE(box.LineKinds(),
+                 (std::vector<KLineKind>{KLineKind::Input, KLineKind::Input, KLineKind::Result}));
         QCOMPARE(box.GetLineKind(2), KLineKind::Result);
 
         // Byte positions across the pieces, boundaries among them, come back as they went.

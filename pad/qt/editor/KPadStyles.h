@@ -18,7 +18,7 @@ enum class KPadStyle {
     Number,
     String,
     Builtin,       // a function of the language
-    HostFunction,  // a function the pad adds (int2hex, hex2int, help)
+    HostFunction,  // a function the pad adds (int2hex, hex2int, help, sum, avg)
     Name,          // any other name: a variable, "#"
     Operator,      // operators and punctuation
     Comment,
