@@ -12,8 +12,9 @@
 #include "vm/KInterpreter.h"
 
 namespace {
-const KString kResultName("#");   // the variable that keeps the last line's result
-constexpr int kShortLine = 4096;  // a line up to this long is read without an allocation
+const KString kResultName("#");      // the variable that keeps the last line's result
+constexpr int kShortLine = 4096;     // a line up to this long is read without an allocation
+constexpr size_t kLongLine = 65536;  // a longer typed line is never rewritten by Recalculate
 
 // The line as Enter evaluates it: up to its first NUL byte, trimmed.
 std::string TrimmedLine(const std::string& line) {
@@ -252,14 +253,16 @@ void KPad::Recalculate() {
 
     // Runs with only typed lines between them are rewritten together, those lines with them
     // as they are, so that a change to every result is one replacement rather than thousands.
-    // A line holding a NUL byte is not rewritten: a box takes text up to its first NUL.
+    // A line holding a NUL byte is not rewritten (a box takes text up to its first NUL), nor a
+    // very long one (a box may show it in pieces, which text typed in one piece is not).
     std::vector<KRunEdit> merged;
     for (KRunEdit& e : edits) {
         if (!merged.empty()) {
             KRunEdit& last = merged.back();
             bool plain = true;
             for (int k = last.end; plain && k < e.first; ++k)
-                plain = lines[static_cast<size_t>(k)].find('\0') == std::string::npos;
+                plain = lines[static_cast<size_t>(k)].size() <= kLongLine &&
+                        lines[static_cast<size_t>(k)].find('\0') == std::string::npos;
             if (plain) {
                 for (int k = last.end; k < e.first; ++k) {
                     last.lines.push_back(std::move(lines[static_cast<size_t>(k)]));

@@ -21,10 +21,22 @@ std::vector<std::string> KBoxBlock::Results() {
     return results;
 }
 
+std::vector<std::string> KBlockTracker::Results() {
+    std::vector<std::string> results;
+    size_t start = 0;
+    for (size_t end : ends) {
+        results.push_back(texts.substr(start, end - start));
+        start = end;
+    }
+    return results;
+}
+
 void KBlockTracker::Line(std::string_view text, KLineKind kind) {
     if (IsBlankLine(text)) {
-        results.clear();
+        texts.clear();
+        ends.clear();
     } else if (kind == KLineKind::Result) {
-        results.emplace_back(text);
+        texts.append(text);
+        ends.push_back(texts.size());
     }
 }

@@ -34,12 +34,15 @@ private:
 // The block as the lines that end it go by: every line is told, in order.
 class KBlockTracker : public KResultBlock {
 public:
-    std::vector<std::string> Results() override { return results; }
+    std::vector<std::string> Results() override;
     // A line of the pad passed: a blank one ends the block, a result joins it.
     void Line(std::string_view text, KLineKind kind);
 
 private:
-    std::vector<std::string> results;
+    // The results one after another, and where each ends: lintrel-eval tells every line of
+    // its input, and most are never summed.
+    std::string texts;
+    std::vector<size_t> ends;
 };
 
 // Whether a line holds nothing but blanks, as a line that ends a block does.

@@ -91,7 +91,7 @@ public:
         written = std::string_view(box.text).substr(static_cast<size_t>(end) + 2);
         if (written.empty()) return false;
         written.remove_suffix(2);
-        above.Line(written, box.GetLineKind(1));
+        above.Line(written, interpreter.errorText.IsEmpty() ? KLineKind::Result : KLineKind::Error);
         return true;
     }
 

@@ -247,6 +247,9 @@ TEST(PadFunctions, Results) {
         {"hex2int('1000001')", "1.67772e+07"},
         {"hex2int('1000001') == 16777216", "1"},
         {"int2hex()", "error: Too few arguments for int2hex at Op 0/1"},
+        // Without a pad around the line there are no results above it.
+        {"sum()", "0"},
+        {"avg() + 1", "1"},
     };
     for (auto c : cases) {
         const std::string got = LineResult(in, c.line);

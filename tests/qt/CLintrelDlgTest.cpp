@@ -495,6 +495,25 @@ private slots:
         QCOMPARE(PadText(dlg), QByteArray("rent\r\na = 5\r\na * 3\r\n15\r\n"));
     }
 
+    // A very long line between results F5 rewrites keeps being shown in pieces.
+    void RecalculateLeavesALongLineWrapped() {
+        const std::string comment = "// " + std::string(200000, 'c');
+        const char* lines[] = {"x = 1", "x", "5", comment.c_str(), "x + 1", "7", ""};
+        config->SetInt(Key("Text/Lines"), 7, -1);
+        for (int i = 0; i < 7; ++i)
+            config->SetString(KString::Format("Text/Line_%d", i), KString(lines[i]), -1);
+        config->SetString(Key("Text/ResultLines"), KString("2 5"), -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        const int blocks = Editor(dlg).document()->blockCount();
+        QVERIFY(blocks > 7);
+        QTest::keyClick(&Editor(dlg), Qt::Key_F5);
+        const QByteArray text = PadText(dlg);
+        QVERIFY(text.startsWith("x = 1\r\nx\r\n1\r\n//"));
+        QVERIFY(text.endsWith("\r\nx + 1\r\n2\r\n"));
+        QCOMPARE(Editor(dlg).document()->blockCount(), blocks);
+    }
+
     // The preview shows what Enter would write, changes nothing, and goes on Enter.
     void PreviewChangesNothing() {
         CLintrelDlg dlg(*config);
