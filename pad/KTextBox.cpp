@@ -34,3 +34,8 @@ std::string ReadWholeLine(KTextBox& box, int i) {
     text.resize(static_cast<size_t>(std::max(n, 0)));
     return text;
 }
+
+void KTextBox::WalkUp(int line, const std::function<bool(std::string_view, KLineKind)>& visit) {
+    for (int i = std::min(line, LineCount() - 1); i >= 0; --i)
+        if (!visit(ReadWholeLine(*this, i), GetLineKind(i))) return;
+}

@@ -55,6 +55,11 @@ public:
         return kinds;
     }
 
+    // Calls visit with the bytes and kind of line `line`, then of each line above it in turn,
+    // until visit returns false or the top is passed; the bytes last until the next call. A box
+    // that can walk its lines in order does so rather than search for each.
+    virtual void WalkUp(int line, const std::function<bool(std::string_view, KLineKind)>& visit);
+
     // What restoring and saving the pad's state needs besides.
     virtual void SetText(const char* text) = 0;
     // Replaces the whole text by count lines (at least one), line(i) giving the bytes of line

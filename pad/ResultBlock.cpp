@@ -12,11 +12,12 @@ bool IsBlankLine(std::string_view text) {
 
 std::vector<std::string> KBoxBlock::Results() {
     std::vector<std::string> results;
-    for (int i = line - 1; i >= 0; --i) {
-        const std::string text = ReadWholeLine(box, i);
-        if (IsBlankLine(text)) break;
-        if (box.GetLineKind(i) == KLineKind::Result) results.push_back(text);
-    }
+    if (line <= 0) return results;
+    box.WalkUp(line - 1, [&results](std::string_view text, KLineKind kind) {
+        if (IsBlankLine(text)) return false;
+        if (kind == KLineKind::Result) results.emplace_back(text);
+        return true;
+    });
     std::reverse(results.begin(), results.end());
     return results;
 }

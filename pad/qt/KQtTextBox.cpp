@@ -339,6 +339,20 @@ std::vector<KLineKind> KQtTextBox::LineKinds() {
     return kinds;
 }
 
+void KQtTextBox::WalkUp(int line, const std::function<bool(std::string_view, KLineKind)>& visit) {
+    if (wrapped) {  // lines of several blocks: line by line
+        KTextBox::WalkUp(line, visit);
+        return;
+    }
+    std::string bytes;
+    for (QTextBlock block = LineBlock(std::min(line, LineCount() - 1)); block.isValid();
+         block = block.previous()) {
+        bytes.clear();
+        AppendUtf8(block.text(), bytes);
+        if (!visit(bytes, LineKindOf(block))) return;
+    }
+}
+
 void KQtTextBox::SetLineKind(int i, KLineKind kind) {
     const QTextBlock block = LineBlock(i);
     if (!block.isValid()) return;

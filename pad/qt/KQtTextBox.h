@@ -50,6 +50,7 @@ public:
     KLineKind GetLineKind(int i) override;
     void SetLineKind(int i, KLineKind kind) override;
     std::vector<KLineKind> LineKinds() override;
+    void WalkUp(int line, const std::function<bool(std::string_view, KLineKind)>& visit) override;
     KEditedLines TakeEditedLines() override;
 
     // Runs edit as one step of the editor's undo history: the text it changes and the marks

@@ -538,6 +538,16 @@ private slots:
         QTest::keyClick(&editor, Qt::Key_Return);
         QTest::keyClicks(&editor, "sum()");
         QCOMPARE(Preview(dlg), QString("= 10"));
+        QTest::keyClicks(&editor, " * 2");
+        QCOMPARE(Preview(dlg), QString("= 20"));
+        // An edit above the line, the caret staying where it is and no line moving: the result
+        // "10" is edited into "12", a line of input, and the block above holds no number.
+        QTextCursor above(
+            editor.document()->findBlockByNumber(editor.textCursor().blockNumber() - 1));
+        above.movePosition(QTextCursor::NextCharacter);
+        above.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        above.insertText(QStringLiteral("2"));
+        QCOMPARE(Preview(dlg), QString("= 0"));
     }
 
     // A stored rectangle the pad could not be seen in opens the default size on a screen;

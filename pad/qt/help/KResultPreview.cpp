@@ -14,11 +14,32 @@ constexpr int kMaxPreviewChars = 200;  // a longer result is cut, with an ellips
 }  // namespace
 
 KResultPreview::~KResultPreview() {
+    QObject::disconnect(changeWatch);
     if (on) editor.SetPreviewSource(nullptr);
 }
 
+std::vector<std::string> KResultPreview::KKeptBlock::Results() {
+    KResultPreview& p = *preview;
+    if (!p.kept) {
+        KBoxBlock box(p.lines);
+        box.line = p.line;
+        p.keptResults = box.Results();
+        p.kept = true;
+    }
+    return p.keptResults;
+}
+
 void KResultPreview::TurnOn(bool turnOn) {
+    if (!changeWatch) {
+        above.preview = this;
+        // A change that starts before the line's start changes what lies above it.
+        changeWatch = QObject::connect(editor.document(), &QTextDocument::contentsChange, &editor,
+                                       [this](int position, int, int) {
+                                           if (position < blockStart) kept = false;
+                                       });
+    }
     on = turnOn;
+    kept = false;
     editor.SetPreviewSource(on ? std::function<KPadEditor::KPreview()>([this] { return Compute(); })
                                : nullptr);
 }
@@ -26,12 +47,19 @@ void KResultPreview::TurnOn(bool turnOn) {
 KPadEditor::KPreview KResultPreview::Compute() {
     int start = 0, end = 0;
     lines.GetSelection(start, end);
-    const int line = lines.LineFromChar(end);
-    if (line < 0 || lines.GetLineKind(line) != KLineKind::Input) return {};
-    const std::string text = ReadWholeLine(lines, line);
+    const int caretLine = lines.LineFromChar(end);
+    if (caretLine < 0 || lines.GetLineKind(caretLine) != KLineKind::Input) return {};
+    const std::string text = ReadWholeLine(lines, caretLine);
     if (IsBlankLine(text)) return {};
-    KBoxBlock above(lines);
-    above.line = line;
+    // The line's first block, where a change must start to leave the lines above alone.
+    QTextCursor lineStart = editor.textCursor();
+    lineStart.setPosition(lineStart.selectionEnd());
+    QTextBlock first = lineStart.block();
+    while (first.previous().isValid() && ContinuesLine(first))
+        first = first.previous();
+    if (caretLine != line || first.position() != blockStart) kept = false;
+    line = caretLine;
+    blockStart = first.position();
     std::string result;
     if (!PreviewLine(interpreter, text.c_str(), &above, result)) return {};
 

@@ -4,9 +4,16 @@
 // Only a typed line shows one (not a line Enter wrote, nor a note), and only a result: nothing
 // for a line that would write a message or nothing. It is found as the explanation (F2) finds
 // what Enter writes: on a scratch copy of the interpreter, with the results above the line for
-// sum() and avg(), changing nothing. Long results are cut to what a line can show.
+// sum() and avg(), changing nothing. Long results are cut to what a line can show. The results
+// above the line are kept while nothing above it changes: typing under a block of thousands of
+// results would otherwise read them all again at every key.
 #pragma once
 
+#include <QMetaObject>
+#include <string>
+#include <vector>
+
+#include "pad/ResultBlock.h"
 #include "pad/qt/editor/KPadEditor.h"
 
 class KInterpreter;
@@ -26,10 +33,23 @@ public:
     bool IsOn() const { return on; }
 
 private:
+    // The results above the caret's line: read once, then kept until a change above the line.
+    class KKeptBlock : public KResultBlock {
+    public:
+        std::vector<std::string> Results() override;
+        KResultPreview* preview = nullptr;
+    };
+
     KPadEditor::KPreview Compute();
 
     KPadEditor& editor;
     KTextBox& lines;
     const KInterpreter& interpreter;
     bool on = false;
+    KKeptBlock above;
+    int line = -1;        // the line the preview is computed for
+    int blockStart = -1;  // the editor's position where that line starts
+    bool kept = false;    // keptResults holds the results above that line
+    std::vector<std::string> keptResults;
+    QMetaObject::Connection changeWatch;
 };
