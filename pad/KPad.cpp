@@ -76,9 +76,12 @@ void KPad::Evaluate(const char* line) {
     // The top value is the result; values below it stay until the next evaluation.
     const KValue top = interpreter.PopValue();
     if (top.type == VT_Number) {
-        char text[kNumberTextMax];
-        const int n = WriteNumberText(top.number, text);
-        interpreter.SetNumberVar(kResultName, top.number);
+        char text[KInterpreter::kValueNumberTextMax];
+        const int n = interpreter.WriteNumberText(top, text);
+        if (interpreter.preciseNumbers)
+            interpreter.SetPreciseVar(kResultName, KPreciseNumber{top.text, top.number});
+        else
+            interpreter.SetNumberVar(kResultName, top.number);
         WriteOutcome(text, n, KLineKind::Result);
         return;
     }
@@ -116,7 +119,7 @@ bool KPad::LastResultText(KString& text) {
     const int v = interpreter.FindVar(kResultName);
     if (v < 0) return false;
     const KValue& value = interpreter.variables[v].value;
-    text = value.type == VT_Number ? NumberText(value.number) : value.text;
+    text = value.type == VT_Number ? interpreter.NumberTextOf(value) : value.text;
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
     void EvaluateLine(const KString& line);
     // Replaces the selection by text, every LF written as CR LF.
     void InsertText(const KString& text);
-    // The value of "#" as Enter writes it: a number with "%g", a string as it is. False, and
+    // The value of "#" as Enter writes it: a number as the numbers in use write it ("%g", or
+    // "%.20g" for precise numbers), a string as it is. False, and
     // text left alone, while "#" does not exist (before the first evaluation).
     bool LastResultText(KString& text);
 

@@ -2,7 +2,6 @@
 #include "pad/PadFunctions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "core/CLocale.h"
@@ -32,11 +31,11 @@ int32_t ReadHex(const char* s) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// The low 32 bits of x truncated toward zero; 0 for NaN and values past 64 bits.
-uint32_t Low32(float x) {
-    const double d = x;
-    if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
+// The low 32 bits of the number popped, truncated toward zero; 0 for NaN and values past 64
+// bits.
+uint32_t Low32(KInterpreter& in) {
+    int64_t n = 0;
+    return in.PopTruncated(n) ? static_cast<uint32_t>(static_cast<uint64_t>(n)) : 0;
 }
 
 }  // namespace
@@ -48,11 +47,11 @@ bool PadFunctions(KInterpreter& in, const KInstruction& ins) {
         return true;
     }
     if (name.Compare("int2hex") == 0) {
-        in.PushString(KString::Format("\"0x%x\"", Low32(in.PopNumber())));
+        in.PushString(KString::Format("\"0x%x\"", Low32(in)));
         return true;
     }
     if (name.Compare("hex2int") == 0) {
-        in.PushNumber(static_cast<float>(ReadHex(in.PopString().CStr())));
+        in.PushInteger(ReadHex(in.PopString().CStr()));
         return true;
     }
     return false;

@@ -56,6 +56,8 @@ bool CLintrelDlg::OnInitDialog() {
     RegisterPadFunctions(interpreter);
     connect(AddUsualPrecedenceChoice(textBox, interpreter, config), &QAction::toggled, this,
             [this] { autosave.SettingChanged(); });
+    connect(AddPreciseNumbersChoice(textBox, interpreter, config), &QAction::toggled, this,
+            [this] { autosave.SettingChanged(); });
     setWindowIcon(icon);
     // The zoom comes before the text, which is then laid out once.
     if (const int stored = StoredFontSize(config); stored != 0) {
