@@ -405,6 +405,7 @@ private slots:
         QTest::newRow("typing") << "type" << QByteArray("typed, no Enter");
         QTest::newRow("zoom") << "zoom" << QByteArray("FontSize = ");
         QTest::newRow("precedence") << "precedence" << QByteArray("UsualPrecedence = '1'");
+        QTest::newRow("numbers") << "numbers" << QByteArray("PreciseNumbers = '1'");
     }
 
     void ChangesAreSavedWhenLeftAlone() {
@@ -418,6 +419,8 @@ private slots:
                 QTest::keyClicks(&Editor(dlg), "typed, no Enter");
             } else if (change == "zoom") {
                 QTest::keyClick(&Editor(dlg), Qt::Key_Plus, Qt::ControlModifier);
+            } else if (change == "numbers") {
+                dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->toggle();
             } else {
                 dlg.findChild<QAction*>(QStringLiteral("usualPrecedenceAction"))->toggle();
             }
@@ -431,6 +434,16 @@ private slots:
         CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         if (change == "type") QCOMPARE(PadText(dlg), QByteArray("typed, no Enter"));
+        if (change == "numbers") {
+            // The choice is back, and Enter computes with it.
+            QVERIFY(dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->isChecked());
+            QTest::keyClicks(&Editor(dlg), "123456.78 + 0.01");
+            QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+            QTest::keyClicks(&Editor(dlg), "2^64");
+            QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+            QCOMPARE(PadText(dlg), QByteArray("123456.78 + 0.01\r\n123456.79\r\n"
+                                              "2^64\r\n18446744073709551616\r\n"));
+        }
     }
 
     // A stored rectangle the pad could not be seen in opens the default size on a screen;
