@@ -216,7 +216,7 @@ bool IsOdd(const KDecimalDigits& d) {
 }
 
 KPreciseNumber Power(const KDecimalDigits& a, const KDecimalDigits& b, double single) {
-    if (b.count == 0) return Make(DigitsOf(KPreciseNumber{KString("1"), 1}));
+    if (b.count == 0) return PreciseInteger(1);
     if (a.count == 0) return FromSingle(single);  // a zero gives exactly what single does
     if (a.negative && !IsInteger(b)) return NotANumber(single);
     KDecimalDigits magnitude = a;

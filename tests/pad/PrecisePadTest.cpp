@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
+#include "pad/help/Completion.h"
 #include "pad/help/Explain.h"
 #include "pad/help/Reference.h"
 #include "pad/state/PadChoices.h"
@@ -60,6 +62,10 @@ TEST_F(PrecisePad, EnterWritesTwentyDigitsAndKeepsThePreciseValue) {
     KString last;
     ASSERT_TRUE(pad.LastResultText(last));
     EXPECT_STREQ(last.CStr(), "16777217");
+    // The completion list shows a variable's value as Enter writes it.
+    const std::vector<KCompletion> offered = CompletionsFor(interpreter, "#");
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].label, "# = 16777217");
 }
 
 TEST_F(PrecisePad, HexFunctionsTruncateThePreciseValue) {
