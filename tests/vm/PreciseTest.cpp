@@ -46,6 +46,8 @@ TEST_F(Precise, MoneySumsKeepTheirCents) {
         {"33.33 + 33.33 + 33.34 == 100", "1"},
         {"0.1 * 3 == 0.3", "1"},
         {"0.1 + 0.2 == 0.3", "1"},
+        {"0.1 * 0.1 == 0.01", "1"},
+        {"1234567.8 + 0.1", "1234567.9"},
         {"1.10", "1.1"},
     });
 }
@@ -227,7 +229,10 @@ TEST_F(Precise, VariablesKeepThePreciseValue) {
 TEST_F(Precise, TheNumbersCanChangeBetweenLines) {
     Check({{"x = 16777217", "nothing"}});
     in.preciseNumbers = false;
-    Check({{"x", "1.67772e+07"}, {"x == 16777216", "1"}, {"y = 0.1", "nothing"}});
+    Check({{"x", "1.67772e+07"},
+           {"x == 16777216", "1"},
+           {"0.1 * 0.1 == 0.01", "0"},
+           {"y = 0.1", "nothing"}});
     in.preciseNumbers = true;
     // A single-precision number reads as the shortest decimal that gives it back.
     Check({{"x", "16777217"}, {"x == 16777216", "0"}, {"y", "0.1"}, {"y * 3 == 0.3", "1"}});
