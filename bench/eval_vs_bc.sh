@@ -5,14 +5,17 @@
 # of the medians and a checksum of lintrel-eval's output (a faster evaluator must print
 # the same). With --callgrind it counts lintrel-eval's instructions instead: those of a run
 # on the file less those of a run on an empty file, per line (stable from run to run).
+# With --precise, lintrel-eval computes with precise numbers (-p).
 #
-# Usage: bench/eval_vs_bc.sh [--callgrind] [-n RUNS] [build-dir] [lines]
+# Usage: bench/eval_vs_bc.sh [--callgrind] [--precise] [-n RUNS] [build-dir] [lines]
 set -euo pipefail
 callgrind=0
 runs=5
+numbers=()
 while [ $# -gt 0 ]; do
     case $1 in
         --callgrind) callgrind=1; shift ;;
+        --precise) numbers=(--precise-numbers); shift ;;
         -n) runs=$2; shift 2 ;;
         -*) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
         *) break ;;
@@ -34,7 +37,7 @@ if [ "$callgrind" -eq 1 ]; then
     # The instructions of one run of lintrel-eval --results on file $1.
     instructions() {
         valgrind --tool=callgrind --callgrind-out-file="$tmp/callgrind.out" \
-            "$eval" --results "$1" >/dev/null 2>"$tmp/valgrind.log"
+            "$eval" ${numbers[@]+"${numbers[@]}"} --results "$1" >/dev/null 2>"$tmp/valgrind.log"
         awk '/^(summary|totals):/ { print $2; exit }' "$tmp/callgrind.out"
     }
     : > "$tmp/empty.txt"
@@ -57,11 +60,11 @@ for round in $(seq 0 "$runs"); do
     suffix=runs
     [ "$round" -eq 0 ] && suffix=warm
     if [ $((round % 2)) -eq 0 ]; then
-        timed "$tmp/eval.$suffix" "$eval" --results "$file"
+        timed "$tmp/eval.$suffix" "$eval" ${numbers[@]+"${numbers[@]}"} --results "$file"
         timed "$tmp/bc.$suffix" sh -c "bc -l < '$file'"
     else
         timed "$tmp/bc.$suffix" sh -c "bc -l < '$file'"
-        timed "$tmp/eval.$suffix" "$eval" --results "$file"
+        timed "$tmp/eval.$suffix" "$eval" ${numbers[@]+"${numbers[@]}"} --results "$file"
     fi
 done
 # "median min max" of column $2 of file $1.
@@ -75,4 +78,4 @@ read -r bm blo bhi <<<"$(stats "$tmp/bc.runs" 1)"
 echo "lintrel-eval --results: $em s wall ($elo-$ehi), $eu s user CPU"
 echo "bc -l:                  $bm s wall ($blo-$bhi)"
 awk -v a="$em" -v b="$bm" 'BEGIN { printf "lintrel-eval / bc wall time: %.2f (%d pairs)\n", a / b, '"$runs"' }'
-echo "output sha256: $("$eval" --results "$file" | sha256sum | cut -d' ' -f1)"
+echo "output sha256: $("$eval" ${numbers[@]+"${numbers[@]}"} --results "$file" | sha256sum | cut -d' ' -f1)"

@@ -1,6 +1,7 @@
 // Fuzzes typed lines: the input is a short session, one line per line of the input, typed on
 // a fresh pad (variables and # carry over from line to line within an input); inputs of odd
-// length are read with usual precedence. Each line goes through CompileAndRun and through Enter
+// length are read with usual precedence, and those whose length leaves 2 or 3 when divided by
+// 4 compute with precise numbers. Each line goes through CompileAndRun and through Enter
 // on the in-memory pad, and the last one is explained too. Any crash, leak, sanitizer report or
 // slow input is a failure; so is a pad that loses the user's text, and an explanation that
 // changes the pad.
@@ -23,10 +24,11 @@
 
 namespace {
 
-void Start(KInterpreter& in, bool usualPrecedence) {
+void Start(KInterpreter& in, bool usualPrecedence, bool preciseNumbers) {
     in.RegisterBuiltins();
     RegisterPadFunctions(in);
     in.usualPrecedence = usualPrecedence;
+    in.preciseNumbers = preciseNumbers;
 }
 
 // Enter on the pad with line as its text and the caret where seed puts it: the text around
@@ -51,10 +53,10 @@ void Enter(KInterpreter& in, const std::string& line, unsigned char seed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const bool usual = size % 2 == 1;
+    const bool usual = size % 2 == 1, precise = size % 4 >= 2;
     KInterpreter machine, padMachine;
-    Start(machine, usual);
-    Start(padMachine, usual);
+    Start(machine, usual, precise);
+    Start(padMachine, usual, precise);
     std::string line;
     for (size_t start = 0; start <= size;) {
         size_t end = input.find('\n', start);

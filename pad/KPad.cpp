@@ -131,8 +131,11 @@ bool KPad::Evaluate(const char* line, KResultBlock& block, std::string_view& out
     const KValue top = interpreter.PopValue();
     kind = KLineKind::Result;
     if (top.type == VT_Number) {
-        const int n = WriteNumberText(top.number, numberText);
-        interpreter.SetNumberVar(kResultName, top.number);
+        const int n = interpreter.WriteNumberText(top, numberText);
+        if (interpreter.preciseNumbers)
+            interpreter.SetPreciseVar(kResultName, KPreciseNumber{top.text, top.number});
+        else
+            interpreter.SetNumberVar(kResultName, top.number);
         out = std::string_view(numberText, static_cast<size_t>(n));
         return true;
     }
@@ -332,7 +335,7 @@ bool KPad::LastResultText(KString& text) {
     const int v = interpreter.FindVar(kResultName);
     if (v < 0) return false;
     const KValue& value = interpreter.variables[v].value;
-    text = value.type == VT_Number ? NumberText(value.number) : value.text;
+    text = value.type == VT_Number ? interpreter.NumberTextOf(value) : value.text;
     return true;
 }
 

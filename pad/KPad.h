@@ -15,9 +15,7 @@
 #include "core/KString.h"
 #include "pad/KTextBox.h"
 #include "pad/ResultBlock.h"
-#include "vm/KNumber.h"
-
-class KInterpreter;
+#include "vm/KInterpreter.h"
 
 class KPad {
 public:
@@ -40,7 +38,8 @@ public:
     void EvaluateLine(const KString& line);
     // Replaces the selection by text, every LF written as CR LF.
     void InsertText(const KString& text);
-    // The value of "#" as Enter writes it: a number with "%g", a string as it is. False, and
+    // The value of "#" as Enter writes it: a number as the numbers in use write it ("%g", or
+    // "%.20g" for precise numbers), a string as it is. False, and
     // text left alone, while "#" does not exist (before the first evaluation).
     bool LastResultText(KString& text);
     // The results sum() and avg() read instead of the block above the line in the box (null:
@@ -62,5 +61,5 @@ private:
     KBoxBlock boxBlock{textBox};
     KResultBlock* fixedBlock = nullptr;
     KString outcome;                  // the text of the last string or message written
-    char numberText[kNumberTextMax];  // the text of the last number written
+    char numberText[KInterpreter::kValueNumberTextMax];  // the text of the last number written
 };

@@ -36,11 +36,11 @@ int32_t ReadHex(const char* s) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// The low 32 bits of x truncated toward zero; 0 for NaN and values past 64 bits.
-uint32_t Low32(float x) {
-    const double d = x;
-    if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(d)));
+// The low 32 bits of the number popped, truncated toward zero; 0 for NaN and values past 64
+// bits.
+uint32_t Low32(KInterpreter& in) {
+    int64_t n = 0;
+    return in.PopTruncated(n) ? static_cast<uint32_t>(static_cast<uint64_t>(n)) : 0;
 }
 
 bool IsDigit(char c) {
@@ -89,7 +89,7 @@ bool AddResultsAbove(KInterpreter& in, bool mean) {
     std::vector<std::string> results;
     if (in.host) results = static_cast<KResultBlock*>(in.host)->Results();
     const KInstruction add{OC_FncCall, KString("add")};
-    in.PushNumber(0);
+    in.PushInteger(0);
     int count = 0;
     for (const std::string& text : results) {
         if (!PushWrittenNumber(in, text)) continue;
@@ -99,7 +99,7 @@ bool AddResultsAbove(KInterpreter& in, bool mean) {
     if (!mean || count == 0) return true;
     // A call takes its first argument from the top of the stack: the sum goes over the count.
     const KValue total = in.PopValue();
-    in.PushNumber(static_cast<float>(count));
+    in.PushInteger(count);
     in.stack[in.stack.Add()] = total;
     return in.OnFncCall({OC_FncCall, KString("div")});
 }
@@ -113,11 +113,11 @@ bool PadFunctions(KInterpreter& in, const KInstruction& ins) {
         return true;
     }
     if (name.Compare("int2hex") == 0) {
-        in.PushString(KString::Format("\"0x%x\"", Low32(in.PopNumber())));
+        in.PushString(KString::Format("\"0x%x\"", Low32(in)));
         return true;
     }
     if (name.Compare("hex2int") == 0) {
-        in.PushNumber(static_cast<float>(ReadHex(in.PopString().CStr())));
+        in.PushInteger(ReadHex(in.PopString().CStr()));
         return true;
     }
     if (name.Compare("sum") == 0) return AddResultsAbove(in, false);

@@ -7,6 +7,7 @@
 // through one table of names; the groups check the operands' types in a fixed order.
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "core/KNameIndex.h"
 #include "lang/Operators.h"
@@ -20,6 +21,10 @@ struct Operands {
     int32_t ta, tb;
     float na = 0, nb = 0;
     KString sa, sb;
+    KString da, db;  // with precise numbers: the decimals of number operands
+
+    KPreciseNumber A() const { return KPreciseNumber{da, na}; }
+    KPreciseNumber B() const { return KPreciseNumber{db, nb}; }
 };
 
 // The type code as the operations see it: number, string, or 0 for unset.
@@ -42,17 +47,22 @@ Operands TakeOperands(KInterpreter& in, bool keepSecond) {
     Operands o;
     o.ta = Kind(n >= 1 ? in.stack[n - 1].type : 0);
     o.tb = Kind(n >= 2 ? in.stack[n - 2].type : 0);
-    if (o.ta == VT_Number)
+    if (o.ta == VT_Number) {
+        if (in.preciseNumbers) o.da = in.stack[n - 1].text;
         o.na = in.PopNumber();
-    else
+    } else {
         o.sa = in.PopString();
+    }
     if (keepSecond) {
         const KValue& b = in.stack[n - 2];
-        if (o.tb == VT_Number)
+        if (o.tb == VT_Number) {
             o.nb = b.number;
-        else
+            if (in.preciseNumbers) o.db = b.text;
+        } else {
             o.sb = b.text;
+        }
     } else if (o.tb == VT_Number) {
+        if (in.preciseNumbers) o.db = in.stack[n - 2].text;
         o.nb = in.PopNumber();
     } else {
         o.sb = in.PopString();
@@ -82,9 +92,15 @@ bool PushTruth(KInterpreter& in, bool b) {
     return PushNumber(in, b ? 1 : 0);
 }
 
+// How many copies a number asks for: truncated toward zero, clamped to 32 bits.
+int32_t Times(const KInterpreter& in, const KPreciseNumber& times) {
+    if (in.preciseNumbers) return PreciseTruncToInt32(times);
+    return TruncToInt32(static_cast<double>(times.number));
+}
+
 // n copies of s, or a failure when the result would be too long.
-bool Repeated(KInterpreter& in, const KString& s, float times, KString& out) {
-    int32_t n = TruncToInt32(static_cast<double>(times));
+bool Repeated(KInterpreter& in, const KString& s, const KPreciseNumber& times, KString& out) {
+    int32_t n = Times(in, times);
     if (n > 1 && static_cast<int64_t>(s.Length()) * n > kMaxStringResult)
         return Fail(in, "String too long");
     out = s.Repeat(n);
@@ -107,17 +123,33 @@ constexpr Arithmetic kArithmetic[] = {
     {"mod", [](double a, double b) { return std::fmod(a, b); }},
 };
 
+// The precise operations follow the rows of the table.
+static_assert(std::size(kArithmetic) == static_cast<size_t>(KPreciseOp::Mod) + 1);
+
 const Arithmetic* ArithmeticOf(const char* name) {
     for (const Arithmetic& a : kArithmetic)
         if (std::strcmp(a.name, name) == 0) return &a;
     return nullptr;
 }
 
+// The arithmetic of row on a and b in precise numbers; single is the row on their numbers.
+KPreciseNumber Precise(const Arithmetic& row, const KPreciseNumber& a, const KPreciseNumber& b) {
+    const auto op = static_cast<KPreciseOp>(&row - kArithmetic);
+    return PreciseArithmetic(op, a, b, row.apply(a.number, b.number));
+}
+
+bool PushPrecise(KInterpreter& in, const Arithmetic& row, const Operands& o) {
+    in.PushPrecise(Precise(row, o.A(), o.B()));
+    return true;
+}
+
 // ---- assignments: A names the variable, B is the value; nothing is pushed ----
 
 bool Assign(KInterpreter& in, const Operands& o) {
     if (o.ta != VT_String) return Fail(in, "Invalid variable name");
-    if (o.tb == VT_Number)
+    if (o.tb == VT_Number && in.preciseNumbers)
+        in.SetPreciseVar(o.sa, o.B());
+    else if (o.tb == VT_Number)
         in.SetNumberVar(o.sa, o.nb);
     else
         in.SetStringVar(o.sa, o.sb);
@@ -131,6 +163,12 @@ bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
     if (v < 0) return Fail(in, KString::Concat("Unknown variable ", o.sa));
     KValue& value = in.variables[v].value;
     const bool add = std::strcmp(applies, "add") == 0, mul = std::strcmp(applies, "mul") == 0;
+    if (value.type == VT_Number && in.preciseNumbers) {
+        KPreciseNumber x{value.text, value.number};
+        if (const Arithmetic* a = ArithmeticOf(applies)) x = Precise(*a, x, o.B());
+        in.SetPreciseVar(o.sa, x);
+        return true;
+    }
     if (value.type == VT_Number) {
         double x = value.number;
         if (const Arithmetic* a = ArithmeticOf(applies)) x = a->apply(x, o.nb);
@@ -145,7 +183,7 @@ bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
     }
     if (mul) {
         KString repeated;
-        if (!Repeated(in, value.text, o.nb, repeated)) return false;
+        if (!Repeated(in, value.text, o.B(), repeated)) return false;
         value.text = repeated;
         return true;
     }
@@ -158,24 +196,33 @@ struct Comparison {
     const char* name;
     bool (*numbers)(float, float);
     bool (*strings)(const KString&, const KString&);
+    bool (*ordered)(int order);  // precise numbers: on PreciseOrder's result
 };
 
 constexpr Comparison kComparisons[] = {
     {"equal", [](float a, float b) { return a == b; },
-     [](const KString& a, const KString& b) { return a.Equals(b); }},
+     [](const KString& a, const KString& b) { return a.Equals(b); },
+     [](int order) { return order == 0; }},
     {"notequal", [](float a, float b) { return a != b; },
-     [](const KString& a, const KString& b) { return !a.Equals(b); }},
+     [](const KString& a, const KString& b) { return !a.Equals(b); },
+     [](int order) { return order != 0; }},
     {"less", [](float a, float b) { return a < b; },
-     [](const KString& a, const KString& b) { return a.Less(b); }},
+     [](const KString& a, const KString& b) { return a.Less(b); },
+     [](int order) { return order == -1; }},
     {"lessequal", [](float a, float b) { return a <= b; },
-     [](const KString& a, const KString& b) { return a.LessOrEqual(b); }},
+     [](const KString& a, const KString& b) { return a.LessOrEqual(b); },
+     [](int order) { return order == -1 || order == 0; }},
     {"greater", [](float a, float b) { return a > b; },
-     [](const KString& a, const KString& b) { return a.Compare(b.CStr()) > 0; }},
+     [](const KString& a, const KString& b) { return a.Compare(b.CStr()) > 0; },
+     [](int order) { return order == 1; }},
     {"greaterequal", [](float a, float b) { return a >= b; },
-     [](const KString& a, const KString& b) { return a.GreaterOrEqual(b); }},
+     [](const KString& a, const KString& b) { return a.GreaterOrEqual(b); },
+     [](int order) { return order == 1 || order == 0; }},
 };
 
 bool Compare(KInterpreter& in, const Comparison& c, const Operands& o) {
+    if (o.ta == VT_Number && in.preciseNumbers)
+        return PushTruth(in, c.ordered(PreciseOrder(o.A(), o.B())));
     if (o.ta == VT_Number) return PushTruth(in, c.numbers(o.na, o.nb));
     if (o.ta == VT_String) return PushTruth(in, c.strings(o.sa, o.sb));
     return true;  // two unset values: no result
@@ -197,7 +244,8 @@ enum class Group { Add, Assign, Mul, Compare, Search, LogOr, LogAnd, Min, Max, A
 struct BinaryName {
     const char* name;
     Group group;
-    int row;  // Assign: the row of kBinaryOperators; Compare, Arithmetic: their table's row;
+    int row;  // Assign: the row of kBinaryOperators; Compare: the row of kComparisons; Add,
+              // Mul, Arithmetic: the row of kArithmetic;
               // Search: the SearchKind
 };
 
@@ -208,7 +256,7 @@ constexpr BinaryName kBinaryNames[] = {
     {"assignsub", Group::Assign, BinaryRowOf("-=")},
     {"assignmul", Group::Assign, BinaryRowOf("*=")},
     {"assigndiv", Group::Assign, BinaryRowOf("/=")},
-    {"mul", Group::Mul, 0},
+    {"mul", Group::Mul, 2},
     {"equal", Group::Compare, 0},
     {"notequal", Group::Compare, 1},
     {"less", Group::Compare, 2},
@@ -235,7 +283,8 @@ constexpr bool RowsAgree() {
     for (const BinaryName& b : kBinaryNames) {
         const char* other = nullptr;
         if (b.group == Group::Compare) other = kComparisons[b.row].name;
-        if (b.group == Group::Arithmetic) other = kArithmetic[b.row].name;
+        if (b.group == Group::Arithmetic || b.group == Group::Add || b.group == Group::Mul)
+            other = kArithmetic[b.row].name;
         if (b.group == Group::Assign) other = kBinaryOperators[b.row].function;
         if (other && !SameName(other, b.name)) return false;
     }
@@ -245,6 +294,24 @@ constexpr bool RowsAgree() {
 static_assert(RowsAgree());
 
 bool Apply(KInterpreter& in, int found, const Operands& o);
+
+// The numeric group on two numbers in precise numbers.
+bool ApplyPrecise(KInterpreter& in, const BinaryName& b, const Operands& o) {
+    switch (b.group) {
+        case Group::LogOr:
+            return PushTruth(in, !PreciseIsZero(o.A()) || !PreciseIsZero(o.B()));
+        case Group::LogAnd:
+            return PushTruth(in, !PreciseIsZero(o.A()) && !PreciseIsZero(o.B()));
+        case Group::Min:
+            in.PushPrecise(PreciseOrder(o.A(), o.B()) == -1 ? o.A() : o.B());
+            return true;
+        case Group::Max:
+            in.PushPrecise(PreciseOrder(o.A(), o.B()) == 1 ? o.A() : o.B());
+            return true;
+        default:
+            return PushPrecise(in, kArithmetic[b.row], o);
+    }
+}
 
 }  // namespace
 
@@ -275,6 +342,8 @@ bool Apply(KInterpreter& in, int found, const Operands& o) {
     switch (b.group) {
         case Group::Add:
             if (o.ta != o.tb) return Mismatch(in);
+            if (o.ta == VT_Number && in.preciseNumbers)
+                return PushPrecise(in, kArithmetic[b.row], o);
             if (o.ta == VT_Number) return PushNumber(in, static_cast<double>(o.na) + o.nb);
             if (o.ta == VT_String) {
                 if (static_cast<int64_t>(o.sa.Length()) + o.sb.Length() > kMaxStringResult)
@@ -287,11 +356,13 @@ bool Apply(KInterpreter& in, int found, const Operands& o) {
             return row.compound ? CompoundAssign(in, row.compound, o) : Assign(in, o);
         }
         case Group::Mul:
+            if (o.ta == VT_Number && o.tb == VT_Number && in.preciseNumbers)
+                return PushPrecise(in, kArithmetic[b.row], o);
             if (o.ta == VT_Number && o.tb == VT_Number)
                 return PushNumber(in, static_cast<double>(o.na) * o.nb);
             if (o.ta == VT_String && o.tb == VT_Number) {
                 KString repeated;
-                if (!Repeated(in, o.sa, o.nb, repeated)) return false;
+                if (!Repeated(in, o.sa, o.B(), repeated)) return false;
                 in.PushString(repeated);
                 return true;
             }
@@ -305,6 +376,7 @@ bool Apply(KInterpreter& in, int found, const Operands& o) {
     if (b.group == Group::Search) return Search(in, static_cast<SearchKind>(b.row), o);
 
     if (o.ta != VT_Number) return Mismatch(in);
+    if (in.preciseNumbers) return ApplyPrecise(in, b, o);
     const double x = o.na, y = o.nb;
     switch (b.group) {
         case Group::LogOr:

@@ -1,6 +1,7 @@
 // The op handlers, the value stack, the variables and the function table.
 #include "vm/KInterpreter.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,7 +21,10 @@ bool KInterpreter::Run() {
 }
 
 bool KInterpreter::OnFloatConst(const KInstruction& ins) {
-    PushNumber(TextNumber(ins.operand.CStr()));
+    if (preciseNumbers)
+        PushPrecise(PreciseOfText(ins.operand));
+    else
+        PushNumber(TextNumber(ins.operand.CStr()));
     return true;
 }
 
@@ -59,7 +63,11 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
     for (const KVariable& var : variables) {
         const char* name = var.name.CStr();
         KString piece;
-        if (var.value.type == VT_Number)
+        if (var.value.type == VT_Number && preciseNumbers)
+            piece = KString::Format(
+                "(%s=%s) ", name,
+                PreciseFixedText(KPreciseNumber{var.value.text, var.value.number}).c_str());
+        else if (var.value.type == VT_Number)
             piece = KString::Format("(%s=%f) ", name, static_cast<double>(var.value.number));
         else if (var.value.type == VT_String)
             piece = KString::Format("(%s=%s) ", name, var.value.text.CStr());
@@ -97,6 +105,23 @@ void KInterpreter::SetNumberVar(const KString& name, float n) {
     value.number = n;
 }
 
+void KInterpreter::SetPreciseVar(const KString& name, const KPreciseNumber& x) {
+    KValue& value = FindOrCreate(*this, name).value;
+    value.type = VT_Number;
+    value.text = x.text;
+    value.number = x.number;
+}
+
+int KInterpreter::WriteNumberText(const KValue& v, char* out) const {
+    if (preciseNumbers) return WritePreciseText(KPreciseNumber{v.text, v.number}, out);
+    return ::WriteNumberText(v.number, out);
+}
+
+KString KInterpreter::NumberTextOf(const KValue& v) const {
+    char text[kValueNumberTextMax];
+    return KString(text, WriteNumberText(v, text));
+}
+
 void KInterpreter::SetStringVar(const KString& name, const KString& s) {
     KValue& value = FindOrCreate(*this, name).value;
     value.type = VT_String;
@@ -124,7 +149,29 @@ KValue KInterpreter::PopValue() {
 
 KString KInterpreter::PopString() {
     KValue v = PopValue();
-    return v.type == VT_Number ? NumberText(v.number) : v.text;
+    return v.type == VT_Number ? NumberTextOf(v) : v.text;
+}
+
+void KInterpreter::PushInteger(int64_t n) {
+    if (preciseNumbers)
+        PushPrecise(PreciseInteger(n));
+    else
+        PushNumber(static_cast<float>(n));
+}
+
+KPreciseNumber KInterpreter::PopPrecise() {
+    KValue v = PopValue();
+    if (v.type == VT_Number) return KPreciseNumber{v.text, v.number};
+    return PreciseOfText(v.text);
+}
+
+bool KInterpreter::PopTruncated(int64_t& n) {
+    n = 0;
+    if (preciseNumbers) return PreciseTruncate(PopPrecise(), n);
+    const double d = PopNumber();
+    if (std::isnan(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return false;
+    n = static_cast<int64_t>(d);
+    return true;
 }
 
 float KInterpreter::PopOtherNumber() {

@@ -11,6 +11,8 @@
 #include "core/KNameIndex.h"
 #include "core/KString.h"
 #include "vm/KInterpreterBase.h"
+#include "vm/KNumber.h"
+#include "vm/KPrecise.h"
 #include "vm/KValue.h"
 
 class KInterpreter : public KInterpreterBase {
@@ -21,6 +23,9 @@ public:
     // Whatever the program running the interpreter hands its own functions (the pad: the
     // results above the line being evaluated); null when nothing. The interpreter never reads it.
     void* host = nullptr;
+    // Numbers are precise decimals (vm/KPrecise.h): a number value's text holds its decimal,
+    // and results are written with "%.20g". Off, numbers are single precision, written "%g".
+    bool preciseNumbers = false;
 
     ~KInterpreter() override;
 
@@ -36,6 +41,15 @@ public:
     virtual void SetStringVar(const KString& name, const KString& s);
     // Index of the first variable whose name equals name byte for byte, or -1.
     virtual int FindVar(const KString& name);
+    // SetNumberVar with the decimal of a precise number.
+    void SetPreciseVar(const KString& name, const KPreciseNumber& x);
+
+    // A number value as text, by the rule of the numbers in use ("%g" or "%.20g"); the Write
+    // form needs room for kValueNumberTextMax bytes and writes no terminator.
+    static constexpr int kValueNumberTextMax =
+        kPreciseTextMax > kNumberTextMax ? kPreciseTextMax : kNumberTextMax;
+    int WriteNumberText(const KValue& number, char* out) const;
+    KString NumberTextOf(const KValue& number) const;
 
     // The value stack. The pops record "Stack underrun" on an empty stack and return
     // their fallback (empty value, empty string, 0); the caller goes on.
@@ -49,6 +63,20 @@ public:
         v.number = n;
     }
     void PushString(const KString& s);
+    // A number with its decimal (which single-precision numbers leave empty).
+    void PushPrecise(const KPreciseNumber& x) {
+        KValue& v = stack[stack.Add()];
+        v.type = VT_Number;
+        v.text = x.text;
+        v.number = x.number;
+    }
+    // A whole number, exact in precise numbers; rounded to single precision otherwise.
+    void PushInteger(int64_t n);
+    // The top value as a precise number; a string is read as atof reads it.
+    KPreciseNumber PopPrecise();
+    // The top value as a number truncated toward zero; false (and 0) for a NaN, an infinity or
+    // a value outside the 64-bit range.
+    bool PopTruncated(int64_t& n);
     KValue PopValue();
     KString PopString();
     float PopNumber() {

@@ -1,8 +1,9 @@
 // The records of the virtual machine: values, instructions, variables, functions.
 //
 // A value is a number (single precision), a string, or unset; it shares its text block
-// when copied. An instruction is an op code with a text operand. Functions are found by
-// name and carried out by a callback that pops its arguments and pushes its result.
+// when copied. With precise numbers (vm/KPrecise.h) a number's text holds its decimal. An
+// instruction is an op code with a text operand. Functions are found by name and carried out by a
+// callback that pops its arguments and pushes its result.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ enum KValueType : int32_t { VT_Number = 1, VT_String = 2 };
 
 struct KValue {
     int32_t type = 0;  // VT_Number, VT_String, anything else: unset
-    KString text;      // the string of a string value
+    KString text;      // the string of a string value; the decimal of a precise number
     float number = 0;  // the number of a number value
 };
 

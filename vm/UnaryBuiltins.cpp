@@ -39,6 +39,26 @@ bool Fail(KInterpreter& in) {
     return false;
 }
 
+// The numeric functions in precise numbers, on the number on top of the stack.
+bool PreciseUnary(KInterpreter& in, const KString& name) {
+    const KPreciseNumber x = in.PopPrecise();
+    if (name.Compare("not") == 0) {
+        in.PushNumber(PreciseIsZero(x) ? 1.0f : 0.0f);
+        return true;
+    }
+    if (name.Compare("tolower") == 0 || name.Compare("toupper") == 0) {
+        in.PushPrecise(x);
+        return true;
+    }
+    // What single precision gives: the sign of a zero or NaN result follows it.
+    double single = -static_cast<double>(x.number);
+    for (const MathFunction& m : kMath)
+        if (name.Compare(m.name) == 0) single = m.f(static_cast<double>(x.number));
+    KPreciseNumber result;
+    if (PreciseFunction(name.CStr(), x, single, result)) in.PushPrecise(result);
+    return true;
+}
+
 }  // namespace
 
 bool UnaryBuiltins(KInterpreter& in, const KInstruction& ins) {
@@ -56,6 +76,7 @@ bool UnaryBuiltins(KInterpreter& in, const KInstruction& ins) {
         return true;
     }
     if (type != VT_Number) return Fail(in);
+    if (in.preciseNumbers) return PreciseUnary(in, name);
 
     const float x = in.PopNumber();
     if (name.Compare("not") == 0) {

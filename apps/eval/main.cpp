@@ -43,6 +43,9 @@ const char kUsage[] =
     "                  group operators as C does (^ right to left; * / %; + -;\n"
     "                  < > <= >=; == !=; &; |; &&; ||; assignments right to left),\n"
     "                  read 1e-3 as one number, and a minus after a comma as a sign\n"
+    "  -p, --precise-numbers\n"
+    "                  compute with decimal numbers of 34 significant digits (0.1 is\n"
+    "                  one tenth) and write results with up to 20 (\"%.20g\")\n"
     "      --reference print the language reference and exit\n"
     "      --help      display this help and exit\n"
     "      --version   output version information and exit\n"
@@ -51,6 +54,7 @@ const char kUsage[] =
     "starting in column 13, and a blank line after it:\n"
     "  line:       the line as evaluated (trimmed)\n"
     "  precedence: usual       (only with --usual-precedence)\n"
+    "  numbers:    precise     (only with --precise-numbers)\n"
     "  tree:       how it was read: operators as the functions they call,\n"
     "              8/2*2 as div(8, mul(2, 2)); group(...) for parentheses; a tree\n"
     "              is a line itself, and evaluates as the line does\n"
@@ -70,10 +74,12 @@ enum class Output { Pad, Results, Explain, ExplainWithProgram };
 
 class Session {
 public:
-    Session(Output output, bool usualPrecedence) : output(output), pad(box, interpreter) {
+    Session(Output output, bool usualPrecedence, bool preciseNumbers)
+        : output(output), pad(box, interpreter) {
         interpreter.RegisterBuiltins();
         RegisterPadFunctions(interpreter);
         interpreter.usualPrecedence = usualPrecedence;
+        interpreter.preciseNumbers = preciseNumbers;
         pad.UseBlock(&above);
     }
 
@@ -165,7 +171,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool resultsOnly = false, explain = false, program = false, usual = false;
+    bool resultsOnly = false, explain = false, program = false, usual = false, precise = false;
     bool reference = false;
     std::vector<const char*> files;
     bool optionsEnded = false;
@@ -189,6 +195,8 @@ int main(int argc, char** argv) {
             program = true;
         } else if (std::strcmp(a, "--usual-precedence") == 0 || std::strcmp(a, "-u") == 0) {
             usual = true;
+        } else if (std::strcmp(a, "--precise-numbers") == 0 || std::strcmp(a, "-p") == 0) {
+            precise = true;
         } else if (std::strcmp(a, "--reference") == 0) {
             reference = true;
         } else {
@@ -199,7 +207,7 @@ int main(int argc, char** argv) {
     }
 
     if (reference) {
-        std::fputs(ReferenceText(usual).c_str(), stdout);
+        std::fputs(ReferenceText(usual, precise).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
     if (resultsOnly && explain) {
@@ -212,7 +220,7 @@ int main(int argc, char** argv) {
 
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-    Session session(output, usual);
+    Session session(output, usual, precise);
     if (files.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         session.Interactive();

@@ -8,7 +8,6 @@
 #include "pad/PadFunctions.h"
 #include "pad/help/Reference.h"
 #include "vm/KInterpreter.h"
-#include "vm/KNumber.h"
 
 namespace {
 
@@ -70,9 +69,9 @@ std::string OneShortLine(const std::string& text, size_t columns) {
     return out;
 }
 
-std::string ValueLabel(const KVariable& v) {
+std::string ValueLabel(const KInterpreter& pad, const KVariable& v) {
     std::string label = std::string(v.name.CStr()) + " = ";
-    if (v.value.type == VT_Number) return label + NumberText(v.value.number).CStr();
+    if (v.value.type == VT_Number) return label + pad.NumberTextOf(v.value).CStr();
     if (v.value.type == VT_String)
         return label + "'" + OneShortLine(v.value.text.CStr(), kValueColumns) + "'";
     return v.name.CStr();
@@ -127,7 +126,7 @@ std::vector<KCompletion> CompletionsFor(const KInterpreter& pad, const std::stri
         KCompletion c;
         c.kind = KCompletion::Variable;
         c.name = name;
-        c.label = ValueLabel(v);
+        c.label = ValueLabel(pad, v);
         c.description = name == "#" ? "The last line's result." : "A variable of this pad.";
         offered.push_back(std::move(c));
     }

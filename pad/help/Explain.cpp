@@ -14,6 +14,7 @@ namespace {
 void CopyInterpreter(const KInterpreter& pad, KInterpreter& copy) {
     copy.caseSensitive = pad.caseSensitive;
     copy.usualPrecedence = pad.usualPrecedence;
+    copy.preciseNumbers = pad.preciseNumbers;
     for (const KFunction& f : pad.functions)
         copy.RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
     for (const KVariable& v : pad.variables) {
@@ -70,6 +71,7 @@ KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock
     KInterpreter scratch;
     CopyInterpreter(pad, scratch);
     e.usualPrecedence = pad.usualPrecedence;
+    e.preciseNumbers = pad.preciseNumbers;
 
     // Enter reads the whole line, then trims it.
     KString text(line ? line : "");
@@ -109,6 +111,7 @@ std::string ExplanationText(const KExplanation& e, bool withProgram) {
     };
     put("line:", e.line);
     if (e.usualPrecedence) put("precedence:", "usual");
+    if (e.preciseNumbers) put("numbers:", "precise");
     put("tree:", e.tree);
     if (withProgram) put("program:", e.program);
     switch (e.outcome) {

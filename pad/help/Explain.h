@@ -21,6 +21,7 @@ struct KExplanation {
     Outcome outcome = Nothing;
     std::string text;  // the result or the message, as Enter writes it
     bool usualPrecedence = false;
+    bool preciseNumbers = false;
     std::string otherTree;  // the tree under the other precedence; empty when the same
 };
 
@@ -35,9 +36,11 @@ bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
                  std::string& result);
 
 // The lines, in this order (program only when asked for, "usual:"/"lintrel:" only when the
-// other precedence reads the line differently, "precedence:" only under usual precedence):
+// other precedence reads the line differently, "precedence:" only under usual precedence,
+// "numbers:" only with precise numbers):
 //   line:       8/2*2
 //   precedence: usual
+//   numbers:    precise
 //   tree:       div(8, mul(2, 2))
 //   program:    num 2; num 2; call mul; num 8; call div
 //   result:     2              (or  error: the message,  or  nothing: no result)

@@ -122,6 +122,14 @@ const KRule kRules[] = {
      {"Too few arguments for max at Op 3/4", "1"}},
 };
 
+// The numbers entry while precise numbers are on; the examples then show what they give.
+const char kPreciseNumbersText[] =
+    "Precise numbers are on: numbers are decimals of 34 significant digits, so 0.1 is one "
+    "tenth and 0.1 * 0.1 == 0.01 is 1; +, -, * and % are exact while the result fits in 34 "
+    "digits, / and the functions are rounded to 34. Results are written as the C format %.20g "
+    "writes them: up to 20 digits, 1/3 as 0.33333333333333333333, 2^64 as "
+    "18446744073709551616. Beyond 1e+9999 a result is inf, below 1e-9999 it is 0.";
+
 // What the reference says of each operator, by the operator as written.
 struct KOperatorText {
     const char* op;
@@ -303,11 +311,12 @@ bool ReferenceMatches(const KReferenceEntry& e, const std::string& filter) {
     return true;
 }
 
-KExampleOutcome RunExample(const std::string& example, bool usualPrecedence) {
+KExampleOutcome RunExample(const std::string& example, bool usualPrecedence, bool preciseNumbers) {
     KInterpreter in;
     in.RegisterBuiltins();
     RegisterPadFunctions(in);
     in.usualPrecedence = usualPrecedence;
+    in.preciseNumbers = preciseNumbers;
     KMemoryTextBox box;
     KPad pad(box, in);
     KExampleOutcome outcome{"(nothing)", false};
@@ -334,11 +343,14 @@ KExampleOutcome RunExample(const std::string& example, bool usualPrecedence) {
     return outcome;
 }
 
-std::vector<KReferenceEntry> ReferenceEntries(bool usual) {
+std::vector<KReferenceEntry> ReferenceEntries(bool usual, bool precise) {
     std::vector<KReferenceEntry> entries;
-    for (const KRule& r : kRules)
-        entries.push_back(
-            {r.section, r.name, r.title, r.description.For(usual), r.example, r.result.For(usual)});
+    for (const KRule& r : kRules) {
+        const bool numbers = precise && std::strcmp(r.name, "numbers") == 0;
+        entries.push_back({r.section, r.name, r.title,
+                           numbers ? kPreciseNumbersText : r.description.For(usual), r.example,
+                           r.result.For(usual)});
+    }
 
     entries.push_back({"OPERATORS", "precedence", "Operator levels", LevelsDescription(usual),
                        "8/2*2", usual ? "8" : "2"});
@@ -365,17 +377,28 @@ std::vector<KReferenceEntry> ReferenceEntries(bool usual) {
     // each may also be called by name.
     for (const KFunctionEntry& f : BuiltinFunctions())
         if (IsOperatorFunction(f.name)) entries.push_back(FunctionEntry("OPERATOR FUNCTIONS", f));
-    for (KReferenceEntry& e : entries)
-        if (!e.example.empty()) e.resultIsError = RunExample(e.example, usual).error;
+    for (KReferenceEntry& e : entries) {
+        if (e.example.empty()) continue;
+        const KExampleOutcome outcome = RunExample(e.example, usual, precise);
+        e.resultIsError = outcome.error;
+        // The texts give the results of single-precision numbers: precise ones show their own.
+        if (precise) e.result = outcome.written;
+    }
     return entries;
 }
 
-std::string ReferenceText(bool usual) {
+std::string ReferenceText(bool usual, bool precise) {
     constexpr size_t kWidth = 78;
-    std::string out = usual ? "LINTREL LANGUAGE REFERENCE (USUAL PRECEDENCE)\n\n"
-                            : "LINTREL LANGUAGE REFERENCE\n\n";
+    std::string out = "LINTREL LANGUAGE REFERENCE";
+    if (usual && precise)
+        out += " (USUAL PRECEDENCE, PRECISE NUMBERS)";
+    else if (usual)
+        out += " (USUAL PRECEDENCE)";
+    else if (precise)
+        out += " (PRECISE NUMBERS)";
+    out += "\n\n";
     std::string section;
-    for (const KReferenceEntry& e : ReferenceEntries(usual)) {
+    for (const KReferenceEntry& e : ReferenceEntries(usual, precise)) {
         if (e.section != section) {
             section = e.section;
             out += section + "\n\n";

@@ -28,15 +28,17 @@ struct KExampleOutcome {
     std::string written;
     bool error = false;
 };
-KExampleOutcome RunExample(const std::string& example, bool usualPrecedence);
+KExampleOutcome RunExample(const std::string& example, bool usualPrecedence,
+                           bool preciseNumbers = false);
 
 // The entries in the order of the plain text. With usualPrecedence, the operator entries
 // describe usual precedence and their results are those it gives. Whether a result is an error
-// is learnt by running the example (RunExample).
-std::vector<KReferenceEntry> ReferenceEntries(bool usualPrecedence);
+// is learnt by running the example (RunExample). With preciseNumbers, the numbers entry
+// describes precise numbers, and every result is what the example gives with them.
+std::vector<KReferenceEntry> ReferenceEntries(bool usualPrecedence, bool preciseNumbers = false);
 
 // The plain-text reference.
-std::string ReferenceText(bool usualPrecedence);
+std::string ReferenceText(bool usualPrecedence, bool preciseNumbers = false);
 
 // Whether the entry holds every blank-separated word of filter (in its name, title,
 // description or example, or as its section), letters compared without regard to case. An

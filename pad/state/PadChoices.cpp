@@ -6,6 +6,7 @@
 
 namespace {
 const char kUsualPrecedenceKey[] = "Language/UsualPrecedence";
+const char kPreciseNumbersKey[] = "Language/PreciseNumbers";
 const char kFontSizeKey[] = "View/FontSize";
 const char kResultPreviewKey[] = "View/ResultPreview";
 }  // namespace
@@ -18,6 +19,16 @@ bool RestoreLanguageChoice(KInterpreter& interpreter, KConfig& config) {
 void ChooseUsualPrecedence(KInterpreter& interpreter, KConfig& config, bool usual) {
     interpreter.usualPrecedence = usual;
     config.SetInt(kUsualPrecedenceKey, usual ? 1 : 0, KConfig::kUserLayer);
+}
+
+bool RestoreNumbersChoice(KInterpreter& interpreter, KConfig& config) {
+    interpreter.preciseNumbers = config.GetInt(kPreciseNumbersKey, 0, KConfig::kAnyLayer) == 1;
+    return interpreter.preciseNumbers;
+}
+
+void ChoosePreciseNumbers(KInterpreter& interpreter, KConfig& config, bool precise) {
+    interpreter.preciseNumbers = precise;
+    config.SetInt(kPreciseNumbersKey, precise ? 1 : 0, KConfig::kUserLayer);
 }
 
 int StoredFontSize(KConfig& config) {

@@ -169,6 +169,28 @@ TEST(EvalTool, UsualPrecedence) {
               "\n");
 }
 
+TEST(EvalTool, PreciseNumbers) {
+    Outcome r = Eval({"-p", "--results"}, "0.1+0.2\n1/3\n");
+    EXPECT_EQ(r.out, "0.3\n0.33333333333333333333\n");
+    EXPECT_EQ(r.status, 0);
+    Outcome single = Eval({"--results"}, "0.1+0.2\n1/3\n16777217\n");
+    EXPECT_EQ(single.out, "0.3\n0.333333\n1.67772e+07\n");
+    // The two choices combine.
+    Outcome both = Eval({"--precise-numbers", "-u", "-r"}, "8/2*2\n1e-3 * 3\n2^3^2 + 0.1\n");
+    EXPECT_EQ(both.out, "8\n0.003\n512.1\n");
+    Outcome explained = Eval({"-p", "-e"}, "2^64\n");
+    EXPECT_EQ(explained.out,
+              "line:       2^64\n"
+              "numbers:    precise\n"
+              "tree:       pow(2, 64)\n"
+              "result:     18446744073709551616\n"
+              "\n");
+    Outcome help = Eval({"--help"}, "");
+    EXPECT_NE(help.out.find("  -p, --precise-numbers\n"), std::string::npos);
+    Outcome reference = Eval({"--reference", "-p"}, "");
+    EXPECT_EQ(reference.out.rfind("LINTREL LANGUAGE REFERENCE (PRECISE NUMBERS)\n", 0), 0u);
+}
+
 TEST(EvalTool, Reference) {
     Outcome r = Eval({"--reference"}, "");
     EXPECT_EQ(r.status, 0);

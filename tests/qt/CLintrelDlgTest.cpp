@@ -412,6 +412,7 @@ private slots:
         QTest::newRow("zoom") << "zoom" << QByteArray("FontSize = ");
         QTest::newRow("precedence") << "precedence" << QByteArray("UsualPrecedence = '1'");
         QTest::newRow("preview") << "preview" << QByteArray("ResultPreview = '0'");
+        QTest::newRow("numbers") << "numbers" << QByteArray("PreciseNumbers = '1'");
     }
 
     void ChangesAreSavedWhenLeftAlone() {
@@ -425,6 +426,8 @@ private slots:
                 QTest::keyClicks(&Editor(dlg), "typed, no Enter");
             } else if (change == "zoom") {
                 QTest::keyClick(&Editor(dlg), Qt::Key_Plus, Qt::ControlModifier);
+            } else if (change == "numbers") {
+                dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->toggle();
             } else if (change == "precedence") {
                 dlg.findChild<QAction*>(QStringLiteral("usualPrecedenceAction"))->toggle();
             } else {
@@ -444,6 +447,16 @@ private slots:
             QVERIFY(!dlg.findChild<QAction*>(QStringLiteral("resultPreviewAction"))->isChecked());
             QTest::keyClicks(&Editor(dlg), "1+2");
             QCOMPARE(Preview(dlg), QString());
+        }
+        if (change == "numbers") {
+            // The choice is back, and Enter computes with it.
+            QVERIFY(dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->isChecked());
+            QTest::keyClicks(&Editor(dlg), "123456.78 + 0.01");
+            QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+            QTest::keyClicks(&Editor(dlg), "2^64");
+            QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+            QCOMPARE(PadText(dlg), QByteArray("123456.78 + 0.01\r\n123456.79\r\n"
+                                              "2^64\r\n18446744073709551616\r\n"));
         }
     }
 

@@ -63,6 +63,11 @@ bool CLintrelDlg::OnInitDialog() {
                 textBox.PreviewChanged();
                 autosave.SettingChanged();
             });
+    connect(AddPreciseNumbersChoice(textBox, interpreter, config), &QAction::toggled, this,
+            [this] {
+                textBox.PreviewChanged();
+                autosave.SettingChanged();
+            });
     connect(AddResultPreviewChoice(textBox, preview, config), &QAction::toggled, this,
             [this] { autosave.SettingChanged(); });
     assist.SetLines(&textBoxAdapter);

@@ -18,3 +18,18 @@ QAction* AddUsualPrecedenceChoice(KPadEditor& editor, KInterpreter& interpreter,
     editor.AddMenuAction(action);
     return action;
 }
+
+QAction* AddPreciseNumbersChoice(KPadEditor& editor, KInterpreter& interpreter, KConfig& config) {
+    auto* action = new QAction(QObject::tr("Precise Nu&mbers"), &editor);
+    action->setObjectName(QStringLiteral("preciseNumbersAction"));
+    action->setCheckable(true);
+    action->setChecked(RestoreNumbersChoice(interpreter, config));
+    action->setToolTip(
+        QObject::tr("Compute with decimals of 34 digits: 0.1 is one tenth, 2^64 is exact"));
+    QObject::connect(action, &QAction::toggled, &editor, [&editor, &interpreter, &config](bool on) {
+        ChoosePreciseNumbers(interpreter, config, on);
+        editor.LanguageChanged();
+    });
+    editor.AddMenuAction(action);
+    return action;
+}

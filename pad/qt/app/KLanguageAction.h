@@ -1,4 +1,5 @@
-// The pad's context-menu choice of usual precedence, kept in its settings (LanguageChoice.h).
+// The pad's context-menu choices of its language, kept in its settings (PadChoices.h): usual
+// precedence and precise numbers.
 #pragma once
 
 class KConfig;
@@ -10,3 +11,5 @@ class QAction;
 // (as in C)" to editor's context menu; toggling it switches the interpreter, stores the choice
 // in config and tells the editor. All three must outlive the editor, which owns the entry.
 QAction* AddUsualPrecedenceChoice(KPadEditor& editor, KInterpreter& interpreter, KConfig& config);
+// The same for the entry "Precise Numbers": the interpreter's numbers.
+QAction* AddPreciseNumbersChoice(KPadEditor& editor, KInterpreter& interpreter, KConfig& config);

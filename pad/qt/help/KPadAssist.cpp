@@ -330,12 +330,13 @@ void KPadAssist::OnCaretMoved() {
 void KPadAssist::ShowReference() {
     ClosePopups();
     if (!referenceWindow) referenceWindow = new KReferenceWindow(editor.window());
-    referenceWindow->ShowReference(interpreter.usualPrecedence);
+    referenceWindow->ShowReference(interpreter.usualPrecedence, interpreter.preciseNumbers);
 }
 
 void KPadAssist::LanguageChanged() {
     ClosePopups();
-    if (referenceWindow) referenceWindow->SetUsualPrecedence(interpreter.usualPrecedence);
+    if (referenceWindow)
+        referenceWindow->SetLanguage(interpreter.usualPrecedence, interpreter.preciseNumbers);
 }
 
 void KPadAssist::ClosePopups() {

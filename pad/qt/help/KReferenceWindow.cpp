@@ -48,8 +48,6 @@ KReferenceWindow::KReferenceWindow(QWidget* parent)
     filter->setClearButtonEnabled(true);
     mode->setTextFormat(Qt::PlainText);
     mode->setWordWrap(true);
-    mode->setText(QStringLiteral(
-        "Usual precedence is on (the pad's context menu): operators group as in C."));
     mode->hide();
     view->setOpenLinks(false);
     auto* layout = new QVBoxLayout(this);
@@ -63,8 +61,9 @@ KReferenceWindow::KReferenceWindow(QWidget* parent)
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-void KReferenceWindow::ShowReference(bool usualPrecedence) {
+void KReferenceWindow::ShowReference(bool usualPrecedence, bool preciseNumbers) {
     usual = usualPrecedence;
+    precise = preciseNumbers;
     Fill();
     show();
     raise();
@@ -73,9 +72,10 @@ void KReferenceWindow::ShowReference(bool usualPrecedence) {
     filter->selectAll();
 }
 
-void KReferenceWindow::SetUsualPrecedence(bool usualPrecedence) {
-    if (usualPrecedence == usual) return;
+void KReferenceWindow::SetLanguage(bool usualPrecedence, bool preciseNumbers) {
+    if (usualPrecedence == usual && preciseNumbers == precise) return;
     usual = usualPrecedence;
+    precise = preciseNumbers;
     if (isVisible()) Fill();
 }
 
@@ -93,7 +93,15 @@ void KReferenceWindow::changeEvent(QEvent* event) {
 void KReferenceWindow::Fill() {
     if (filling) return;  // a palette change caused by the filling itself
     filling = true;
-    mode->setVisible(usual);
+    // The choices of the pad's context menu that change what the entries say.
+    QStringList modes;
+    if (usual) modes << QStringLiteral("Usual precedence is on: operators group as in C.");
+    if (precise)
+        modes << QStringLiteral(
+            "Precise numbers are on: decimals of 34 digits, written with "
+            "up to 20.");
+    mode->setText(modes.join(QLatin1Char(' ')));
+    mode->setVisible(!modes.isEmpty());
     const QPalette& colours = view->palette();
     const KPadFormats formats = PadFormats(colours);
     const auto colour = [&formats](KPadStyle style) {
@@ -106,7 +114,7 @@ void KReferenceWindow::Fill() {
     QString html;
     std::string section;
     int shown = 0;
-    for (const KReferenceEntry& e : ReferenceEntries(usual)) {
+    for (const KReferenceEntry& e : ReferenceEntries(usual, precise)) {
         if (!ReferenceMatches(e, words)) continue;
         ++shown;
         if (e.section != section) {

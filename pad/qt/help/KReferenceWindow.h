@@ -20,11 +20,11 @@ public:
     // A window of its own, owned by parent (whose window it stays with).
     explicit KReferenceWindow(QWidget* parent);
 
-    // Shows the entries for the precedence chosen, brings the window to the front and puts
-    // the focus in the filter field, its words selected.
-    void ShowReference(bool usualPrecedence);
-    // Shows the entries for the precedence chosen, if the window is open.
-    void SetUsualPrecedence(bool usualPrecedence);
+    // Shows the entries for the precedence and the numbers chosen, brings the window to the
+    // front and puts the focus in the filter field, its words selected.
+    void ShowReference(bool usualPrecedence, bool preciseNumbers);
+    // Shows the entries for the precedence and the numbers chosen, if the window is open.
+    void SetLanguage(bool usualPrecedence, bool preciseNumbers);
     // The entries shown, as plain text.
     QString ShownText() const;
 
@@ -35,8 +35,9 @@ private:
     void Fill();  // the entries that match the filter, in the palette's colours
 
     QLineEdit* filter;
-    QLabel* mode;  // says so when usual precedence is on
+    QLabel* mode;  // says so when usual precedence or precise numbers are on
     QTextBrowser* view;
     bool usual = false;
+    bool precise = false;
     bool filling = false;
 };
