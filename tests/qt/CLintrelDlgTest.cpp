@@ -534,6 +534,9 @@ private slots:
         QPlainTextEdit& editor = Editor(dlg);
         QTest::keyClicks(&editor, "12345679*9");
         QCOMPARE(Preview(dlg), QString("= 1.11111e+08"));
+        dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->toggle();
+        QCOMPARE(Preview(dlg), QString("= 111111111  (precise)"));
+        dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->toggle();
         QCOMPARE(PadText(dlg), QByteArray("12345679*9"));
         QCOMPARE(editor.document()->toPlainText(), QString("12345679*9"));
         editor.selectAll();

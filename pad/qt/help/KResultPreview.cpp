@@ -8,6 +8,7 @@
 #include "pad/ResultBlock.h"
 #include "pad/help/Explain.h"
 #include "pad/qt/KQtLineMark.h"
+#include "vm/KInterpreter.h"
 
 namespace {
 constexpr int kMaxPreviewChars = 200;  // a longer result is cut, with an ellipsis
@@ -79,5 +80,7 @@ KPadEditor::KPreview KResultPreview::Compute() {
     QTextBlock block = caret.block();
     while (block.next().isValid() && ContinuesLine(block.next()))
         block = block.next();
+    // Precise numbers say so, as the explanation and the reference do.
+    if (interpreter.preciseNumbers) shown += QStringLiteral("  (precise)");
     return {block, QStringLiteral("= ") + shown};
 }

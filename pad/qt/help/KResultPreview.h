@@ -4,7 +4,8 @@
 // Only a typed line shows one (not a line Enter wrote, nor a note), and only a result: nothing
 // for a line that would write a message or nothing. It is found as the explanation (F2) finds
 // what Enter writes: on a scratch copy of the interpreter, with the results above the line for
-// sum() and avg(), changing nothing. Long results are cut to what a line can show. The results
+// sum() and avg(), changing nothing. Long results are cut to what a line can show; with precise
+// numbers the preview says so. The results
 // above the line are kept while nothing above it changes: typing under a block of thousands of
 // results would otherwise read them all again at every key.
 #pragma once
