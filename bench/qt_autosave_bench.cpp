@@ -120,6 +120,8 @@ void AutosaveInResultsPad(benchmark::State& state, bool recalculate) {
             pad.Type("12 * 7");
             pad.Enter();
         }
+        // The repaint that F5 or Enter posts is theirs (qt_recalc_bench, qt_enter_bench).
+        QCoreApplication::sendPostedEvents();
         App()->Reset();
         if (!RunUntilSaved(pad.Store())) {
             state.SkipWithError("the autosave did not end");

@@ -10,6 +10,7 @@
 
 KKeptFile KPadSaver::Restore() {
     storedLines = RestorePadState(textBox, window, config);
+    wholeStored = false;
     textBox.TakeEditedLines();  // what Restore put there is what the store holds
     dirtyFrom = storedLines >= 0 ? INT_MAX : 0;
     dirtyTail = storedLines >= 0 ? INT_MAX : 0;
@@ -23,6 +24,7 @@ KKeptFile KPadSaver::Restore() {
 
 void KPadSaver::TakeEdits() {
     const KEditedLines edited = textBox.TakeEditedLines();
+    if (edited.first != INT_MAX || edited.tail != INT_MAX) wholeStored = false;
     dirtyFrom = std::min(dirtyFrom, edited.first);
     dirtyTail = std::min(dirtyTail, edited.tail);
 }
@@ -38,13 +40,20 @@ bool KPadSaver::StoreSome(int maxLines) {
     if (dirtyFrom < end) {
         const int last = end - dirtyFrom <= maxLines ? end : dirtyFrom + std::max(maxLines, 1);
         dirtyFrom += StorePadLines(textBox, config, dirtyFrom, last);
-        if (dirtyFrom < end) {
+        // A step that stored lines leaves the rest of the state (whose marks take a walk over
+        // every line) to the next one.
+        if (dirtyFrom < end || maxLines < INT_MAX) {
             // The store holds part of the new text with the old count: not a state to write.
             config.BeginChange(KConfig::kUserLayer);
             return false;
         }
     }
-    SavePadStateLines(textBox, window, config, 0, 0);
+    if (wholeStored && count == storedLines) {
+        SavePadPlace(textBox, window, config);
+    } else {
+        SavePadStateLines(textBox, window, config, 0, 0);
+    }
+    wholeStored = true;
     config.EndChange(KConfig::kUserLayer);
     storedLines = count;
     dirtyFrom = dirtyTail = INT_MAX;
@@ -61,11 +70,9 @@ bool KPadSaver::AutosaveStep(int maxLines) {
     const int count = textBox.LineCount();
     const bool linesLeft =
         dirtyFrom < count - std::min(count == storedLines ? dirtyTail : 0, count);
-    if (linesLeft) {
-        StoreSome(maxLines);
-        return false;  // the layer's text is made in a step of its own
-    }
-    StoreSome(maxLines);
+    const bool wasWhole = wholeStored && !linesLeft && count == storedLines;
+    if (!StoreSome(maxLines)) return false;
+    if (!wasWhole) return false;  // the layer's text is made in a step of its own
     config.SaveLayerInBackground(KConfig::kUserLayer);
     return true;
 }

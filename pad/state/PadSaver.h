@@ -47,14 +47,17 @@ public:
     // file that was not wholly the pad's own is then moved aside (KConfig::KeepDamagedFile),
     // and the pad's state is to be saved at once; says where it went.
     KKeptFile Restore();
-    // Stores up to maxLines of the lines still to be stored; when none is left, stores the
-    // rectangle, selection and line count instead. Returns true when the store holds the
-    // pad's whole state.
+    // Stores up to maxLines of the lines still to be stored (a call that stores lines with
+    // maxLines below INT_MAX stores nothing else); when none is left, stores the rectangle,
+    // selection, line count and marks instead. Returns true when the store holds the pad's
+    // whole state.
     bool StoreSome(int maxLines);
     // Stores the whole state (every line still to be stored) in the store.
     void StoreState();
-    // One step of an autosave: StoreSome; once that is complete, the user's layer goes to its
-    // file in the background. Returns true when the autosave is done.
+    // One step of an autosave: StoreSome; once the store held the whole state at the start of
+    // a step, the user's layer goes to its file in the background in that step. So the lines,
+    // the rest of the state and the layer's text each take steps of their own. Returns true
+    // when the autosave is done.
     bool AutosaveStep(int maxLines);
     // A whole autosave in one go.
     void Autosave();
@@ -78,4 +81,7 @@ private:
     // are known to be stored only while the count is storedLines).
     int dirtyFrom = 0;
     int dirtyTail = 0;
+    // The store holds the whole state with no edit since (the marks and line keys of the text
+    // change only with it), so storing it again needs only the selection and the window.
+    bool wholeStored = false;
 };

@@ -188,14 +188,18 @@ void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     SavePadStateLines(textBox, window, config, 0, INT32_MAX);
 }
 
-void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, int first,
-                       int last) {
+void SavePadPlace(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     StoreWindowState(window, config);
 
     int start = 0, end = 0;
     textBox.GetSelection(start, end);
     config.SetInt("Cursor/Start", start, kUserLayer);
     config.SetInt("Cursor/End", end, kUserLayer);
+}
+
+void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, int first,
+                       int last) {
+    SavePadPlace(textBox, window, config);
 
     const int count = textBox.LineCount();
     config.SetInt("Text/Lines", count, kUserLayer);

@@ -29,6 +29,9 @@ void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config);
 // SavePadState, but of the lines only those from first up to (not including) last are
 // written; the others must hold what the store has for them already.
 void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, int first, int last);
+// Stores the window's rectangle and the selection, the part of the state that changes without
+// an edit of the text.
+void SavePadPlace(KTextBox& textBox, KPadWindow& window, KConfig& config);
 // Stores the lines from first up to (not including) last, as far as the text has them, and
 // nothing else; returns how many were stored.
 int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last);

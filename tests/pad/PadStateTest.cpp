@@ -359,6 +359,43 @@ TEST_F(PadState, SavingEditedLinesMatchesSavingEveryLine) {
     }
 }
 
+// An autosave in steps leaves the store as a whole save does; once the store is whole, an
+// autosave stores only the selection and the window, and still catches a caret that moved and
+// marks that changed with an edit.
+TEST_F(PadState, SteppedAutosaveKeepsUpWithEveryChange) {
+    KPadSaver saver(box, window, config);
+    saver.Restore();
+    box.SetText("1+1\r\n2\r\nx\r\n");
+    box.SetLineKind(1, KLineKind::Result);
+    auto autosave = [&] {
+        for (int step = 0; step < 100 && !saver.AutosaveStep(2); ++step) {
+        }
+    };
+    auto expectWhole = [&](const char* after) {
+        KConfig whole;
+        SavePadState(box, window, whole);
+        for (const char* key :
+             {"Text/Lines", "Text/Line_0", "Text/Line_1", "Text/Line_2", "Text/Line_3",
+              "Text/ResultLines", "Text/NoteLines", "Cursor/Start", "Cursor/End"})
+            EXPECT_STREQ(config.GetString(key, "<missing>", 3).CStr(),
+                         whole.GetString(key, "<missing>", 3).CStr())
+                << key << " after " << after;
+    };
+    autosave();
+    expectWhole("the first autosave");
+    box.SetSelection(2, 3);
+    autosave();
+    expectWhole("a caret move");
+    // An edit that keeps the line count, with a mark set elsewhere (as F5 and Ctrl+Enter do).
+    box.SetSelection(8, 9);
+    box.ReplaceSelection("y");
+    box.SetLineKind(0, KLineKind::Note);
+    autosave();
+    expectWhole("an edit and a mark");
+    EXPECT_EQ(Get("Text/NoteLines"), "0");
+    EXPECT_EQ(Get("Text/Line_2"), "y");
+}
+
 // A window made larger than its screen is remembered at the size of the screen it is on, so
 // that the next opening need not cut it.
 TEST_F(PadState, WindowLargerThanItsScreenIsStoredAtTheScreensSize) {
