@@ -3,7 +3,10 @@
 // with its highlighter, line marks and autosave running, and typed into with key events as
 // the keyboard would. The store's user layer is a settings file in a temporary folder, or
 // (withFile false) lives in memory only, so that an autosave stores lines but writes nothing.
+// RunBenchmarks is the main of every such benchmark.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -124,5 +127,17 @@ private:
     CLintrelDlg dlg;
     KPadEditor* editor = nullptr;
 };
+
+// The main of a Qt benchmark: the offscreen platform, an application of type App, then the
+// benchmarks the command line asks for.
+template <class App = QApplication>
+int RunBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    App app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace bigpad

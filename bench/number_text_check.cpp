@@ -1,6 +1,6 @@
 // Checks the text of every float: WriteNumberText against the C library's snprintf("%g"). Not a
-// test: the 2^32 floats take about half an hour of CPU (split the range to use both cores); the number
-// tests check a sample of them.
+// test: the 2^32 floats take about half an hour of CPU (split the range to use both cores); the
+// number tests check a sample of them.
 //
 // Usage: number_text_check [FIRST-BITS [LAST-BITS]]   (bit patterns, hexadecimal)
 // Prints the floats checked and every difference; exits 1 when there was one.

@@ -72,16 +72,14 @@ bool RunUntilSaved(KConfig& config) {
     return false;
 }
 
-void AutosaveAfterEnter(benchmark::State& state, int line) {
-    bigpad::KBigPadWindow pad(true);
-    pad.OpenLineAt(line);
-    RunUntilSaved(pad.Store());
-    pad.Store().WaitForBackgroundSaves();
+// Makes a change (untimed) and times the autosave after it, each iteration: the longest event,
+// with the number of events and the longest in wall time beside it.
+template <class Change>
+void TimeAutosaves(benchmark::State& state, bigpad::KBigPadWindow& pad, Change change) {
     double longestWall = 0;
     int events = 0;
     for (auto _ : state) {
-        pad.Type("12 * 7");
-        pad.Enter();
+        change();
         App()->Reset();
         if (!RunUntilSaved(pad.Store())) {
             state.SkipWithError("the autosave did not end");
@@ -97,18 +95,28 @@ void AutosaveAfterEnter(benchmark::State& state, int line) {
     if (!pad.Store().WaitForBackgroundSaves().Ok()) state.SkipWithError("save failed");
 }
 
+void AutosaveAfterEnter(benchmark::State& state, int line) {
+    bigpad::KBigPadWindow pad(true);
+    pad.OpenLineAt(line);
+    RunUntilSaved(pad.Store());
+    pad.Store().WaitForBackgroundSaves();
+    TimeAutosaves(state, pad, [&pad] {
+        pad.Type("12 * 7");
+        pad.Enter();
+    });
+}
+
 // The same in a pad of 50,000 typed lines with their results, after F5 that follows an edit of
 // the first line and changes every result below it (so that every line is stored again), and,
-// to compare, after an Enter at the end of that pad.
+// to compare, after an Enter at the end of that pad. The repaint that F5 or Enter posts is
+// theirs (qt_recalc_bench, qt_enter_bench), and is delivered before the timing starts.
 void AutosaveInResultsPad(benchmark::State& state, bool recalculate) {
     bigpad::KBigPadWindow pad(true, bigpad::kPadLines / 2, bigpad::TypedLine);
     pad.Recalculate();
     RunUntilSaved(pad.Store());
     pad.Store().WaitForBackgroundSaves();
-    double longestWall = 0;
-    int events = 0;
     int value = 3;
-    for (auto _ : state) {
+    TimeAutosaves(state, pad, [&] {
         if (recalculate) {
             value = value == 3 ? 4 : 3;
             pad.CaretToEndOf(0);
@@ -120,21 +128,8 @@ void AutosaveInResultsPad(benchmark::State& state, bool recalculate) {
             pad.Type("12 * 7");
             pad.Enter();
         }
-        // The repaint that F5 or Enter posts is theirs (qt_recalc_bench, qt_enter_bench).
         QCoreApplication::sendPostedEvents();
-        App()->Reset();
-        if (!RunUntilSaved(pad.Store())) {
-            state.SkipWithError("the autosave did not end");
-            break;
-        }
-        state.SetIterationTime(App()->longestCpu);
-        longestWall = std::max(longestWall, App()->longestWall);
-        events += App()->events;
-        pad.Store().WaitForBackgroundSaves();
-    }
-    state.counters["events"] = benchmark::Counter(events, benchmark::Counter::kAvgIterations);
-    state.counters["longest_wall_ms"] = longestWall * 1000;
-    if (!pad.Store().WaitForBackgroundSaves().Ok()) state.SkipWithError("save failed");
+    });
 }
 
 BENCHMARK_CAPTURE(AutosaveInResultsPad, after_recalculate, true)
@@ -157,10 +152,5 @@ BENCHMARK_CAPTURE(AutosaveAfterEnter, in_the_middle, bigpad::kPadLines / 2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    KTimedApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bigpad::RunBenchmarks<KTimedApplication>(argc, argv);
 }

@@ -39,10 +39,5 @@ BENCHMARK(CloseAfterDeletingEverything)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bigpad::RunBenchmarks(argc, argv);
 }

@@ -36,10 +36,5 @@ BENCHMARK_CAPTURE(TypeLineAndEnter, in_the_middle, bigpad::kPadLines / 2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bigpad::RunBenchmarks(argc, argv);
 }

@@ -62,10 +62,5 @@ BENCHMARK_CAPTURE(KeyPress, preview_off, false)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bigpad::RunBenchmarks(argc, argv);
 }

@@ -50,10 +50,5 @@ BENCHMARK_CAPTURE(RecalculateBigPad, unchanged, false)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bigpad::RunBenchmarks(argc, argv);
 }
