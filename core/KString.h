@@ -7,6 +7,8 @@
 // block layer below, which counts the bytes and blocks it hands out.
 #pragma once
 
+#include <string_view>
+
 #include <cstdint>
 
 // ---- Block layer: whole 16-byte units of the general heap, with two counters. ----
@@ -137,6 +139,14 @@ public:
 
     static bool IsTrimSpace(unsigned char c) {
         return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0;
+    }
+    // s without the trim spaces at either end, as TrimRight and TrimLeft leave a string.
+    static std::string_view Trimmed(std::string_view s) {
+        while (!s.empty() && IsTrimSpace(static_cast<unsigned char>(s.back())))
+            s.remove_suffix(1);
+        while (!s.empty() && IsTrimSpace(static_cast<unsigned char>(s.front())))
+            s.remove_prefix(1);
+        return s;
     }
 
 private:

@@ -16,17 +16,6 @@ const KString kResultName("#");      // the variable that keeps the last line's 
 constexpr int kShortLine = 4096;     // a line up to this long is read without an allocation
 constexpr size_t kLongLine = 65536;  // a longer typed line is never rewritten by Recalculate
 
-// The line as Enter evaluates it: up to its first NUL byte, trimmed.
-std::string TrimmedLine(const std::string& line) {
-    const auto* first = reinterpret_cast<const unsigned char*>(line.c_str());
-    const unsigned char* last = first + std::strlen(line.c_str());
-    while (last > first && KString::IsTrimSpace(last[-1]))
-        --last;
-    while (first < last && KString::IsTrimSpace(*first))
-        ++first;
-    return std::string(reinterpret_cast<const char*>(first), static_cast<size_t>(last - first));
-}
-
 // The lines an outcome takes in the text: a line feed in a string result starts a new line.
 std::vector<std::string> OutcomeLines(std::string_view out) {
     std::vector<std::string> lines;
@@ -73,20 +62,14 @@ void KPad::OnEnter() {
     // What InsertText("\n") writes, without making and searching a string for it.
     textBox.ReplaceSelection("\r\n");
 
-    // TrimRight, then TrimLeft, done in the buffer: the text is what a string made of the
-    // buffer holds, the bytes before the first NUL.
-    const auto* first = reinterpret_cast<const unsigned char*>(buffer);
-    const unsigned char* last = first + std::strlen(buffer);
-    while (last > first && KString::IsTrimSpace(last[-1]))
-        --last;
-    while (first < last && KString::IsTrimSpace(*first))
-        ++first;
-    if (first == last) return;
-    buffer[last - reinterpret_cast<const unsigned char*>(buffer)] = 0;
+    // Trimmed in the buffer: the text is what a string made of the buffer holds, the bytes
+    // before the first NUL.
+    const std::string_view typed = KString::Trimmed(buffer);
+    if (typed.empty()) return;
+    buffer[typed.data() + typed.size() - buffer] = 0;
     std::string_view out;
     KLineKind kind = KLineKind::Result;
-    if (Evaluate(reinterpret_cast<const char*>(first), BlockAbove(line), out, kind))
-        WriteOutcome(out, kind);
+    if (Evaluate(typed.data(), BlockAbove(line), out, kind)) WriteOutcome(out, kind);
 }
 
 void KPad::OnLineBreak() {
@@ -245,7 +228,8 @@ void KPad::Recalculate() {
         newOffset += static_cast<int64_t>(line.size()) + 2;
         std::vector<std::string> fresh;
         KLineKind freshKind = KLineKind::Result;
-        const std::string typed = kind == KLineKind::Input ? TrimmedLine(line) : std::string();
+        // As Enter reads it: up to its first NUL byte, trimmed.
+        const std::string typed(kind == KLineKind::Input ? KString::Trimmed(line.c_str()) : "");
         std::string_view out;
         if (!typed.empty() && Evaluate(typed.c_str(), block, out, freshKind))
             fresh = OutcomeLines(out);

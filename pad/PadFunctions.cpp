@@ -51,10 +51,7 @@ bool IsDigit(char c) {
 // optional sign, digits with a point, an exponent; or an infinity or NaN. False for any other
 // text, such as a string result.
 bool PushWrittenNumber(KInterpreter& in, std::string_view text) {
-    while (!text.empty() && KString::IsTrimSpace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && KString::IsTrimSpace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
+    text = KString::Trimmed(text);
     std::string_view body = text;
     const bool negative = !body.empty() && body.front() == '-';
     if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);

@@ -6,8 +6,7 @@
 #include "core/KString.h"
 
 bool IsBlankLine(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return KString::IsTrimSpace(static_cast<unsigned char>(c)); });
+    return KString::Trimmed(text).empty();
 }
 
 std::vector<std::string> KBoxBlock::Results() {

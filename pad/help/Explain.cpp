@@ -45,8 +45,8 @@ std::string OneLine(const std::string& s) {
     return out;
 }
 
-// What Enter writes for a trimmed line: the pad's own evaluation on scratch, on a box holding
-// the line alone, with above (or nothing) as the results above it.
+// What Enter writes for a line: the pad's own evaluation on scratch, on a box holding the line
+// alone, with above (or nothing) as the results above it.
 KExplanation::Outcome WhatEnterWrites(KInterpreter& scratch, const char* line, KResultBlock* above,
                                       std::string& text) {
     KMemoryTextBox box;
@@ -95,10 +95,8 @@ bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
                  std::string& result) {
     KInterpreter scratch;
     CopyInterpreter(pad, scratch);
-    KString text(line ? line : "");
-    text.TrimRight();
-    text.TrimLeft();
-    return WhatEnterWrites(scratch, text.CStr(), above, result) == KExplanation::Result;
+    // Enter trims the line itself.
+    return WhatEnterWrites(scratch, line ? line : "", above, result) == KExplanation::Result;
 }
 
 std::string ExplanationText(const KExplanation& e, bool withProgram) {

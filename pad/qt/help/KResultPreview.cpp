@@ -1,6 +1,5 @@
 #include "pad/qt/help/KResultPreview.h"
 
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <string>
 
@@ -52,35 +51,33 @@ KPadEditor::KPreview KResultPreview::Compute() {
     if (caretLine < 0 || lines.GetLineKind(caretLine) != KLineKind::Input) return {};
     const std::string text = ReadWholeLine(lines, caretLine);
     if (IsBlankLine(text)) return {};
-    // The line's first block, where a change must start to leave the lines above alone.
-    QTextCursor lineStart = editor.textCursor();
-    lineStart.setPosition(lineStart.selectionEnd());
-    QTextBlock first = lineStart.block();
+    // The line's blocks (a very long line is shown over several): the first, where a change
+    // must start to leave the lines above alone, and the last, which the preview follows.
+    QTextCursor caret = editor.textCursor();
+    caret.setPosition(caret.selectionEnd());
+    QTextBlock first = caret.block();
     while (first.previous().isValid() && ContinuesLine(first))
         first = first.previous();
+    QTextBlock last = caret.block();
+    while (last.next().isValid() && ContinuesLine(last.next()))
+        last = last.next();
     if (caretLine != line || first.position() != blockStart) kept = false;
     line = caretLine;
     blockStart = first.position();
     std::string result;
     if (!PreviewLine(interpreter, text.c_str(), &above, result)) return {};
 
-    QString shown = QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
     // One line of text: a string result's line breaks end what is shown.
-    const qsizetype lineBreak = shown.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    bool cut = lineBreak >= 0;
-    if (cut) shown.truncate(lineBreak);
+    const size_t lineBreak = result.find_first_of("\r\n");
+    bool cut = lineBreak != std::string::npos;
+    if (cut) result.resize(lineBreak);
+    QString shown = QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size()));
     if (shown.size() > kMaxPreviewChars) {
         shown.truncate(kMaxPreviewChars);
         cut = true;
     }
     if (cut) shown += QChar(0x2026);
-    // After the last block of the line (a very long line is shown over several).
-    QTextCursor caret = editor.textCursor();
-    caret.setPosition(caret.selectionEnd());
-    QTextBlock block = caret.block();
-    while (block.next().isValid() && ContinuesLine(block.next()))
-        block = block.next();
     // Precise numbers say so, as the explanation and the reference do.
     if (interpreter.preciseNumbers) shown += QStringLiteral("  (precise)");
-    return {block, QStringLiteral("= ") + shown};
+    return {last, QStringLiteral("= ") + shown};
 }
