@@ -78,13 +78,14 @@ for round in $(seq "$rounds"); do
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
     xvfb=$!
     exec 3>&-
-    for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.05; done
+    for _ in $(seq 600); do [ -s "$home/display" ] && break; sleep 0.1; done
+    [ -s "$home/display" ] || { echo "round $round: Xvfb did not start" >&2; cat "$home/xvfb.log" >&2; exit 1; }
     export DISPLAY=:$(head -n 1 "$home/display")
     if [ "$manager" -eq 1 ]; then
         HOME=$home openbox >"$home/openbox.log" 2>&1 &
-        for _ in $(seq 100); do
+        for _ in $(seq 600); do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.05
+            sleep 0.1
         done
     fi
 
@@ -112,8 +113,9 @@ for round in $(seq "$rounds"); do
     wait "$xvfb" 2>/dev/null || true
     xvfb=""
     status=0
-    timeout 60 tail --pid="$pad" -f /dev/null || status=$?
-    wait "$pad" 2>/dev/null || true
+    timeout 120 tail --pid="$pad" -f /dev/null || status=$?
+    ended=0
+    wait "$pad" 2>/dev/null || ended=$?
     pad=""
 
     verdict="a whole state"
@@ -131,6 +133,9 @@ for round in $(seq "$rounds"); do
     leftovers=$(find "$folder" -name '*.tmp' | wc -l)
     [ "$leftovers" -eq 0 ] || verdict="$verdict, $leftovers temporary files left"
     [ "$status" -eq 0 ] || verdict="$verdict, the pad did not end"
+    # Qt ends the process with exit(1) once its display is gone; anything else (a crash, a
+    # sanitizer's report at exit) is a fault of its own.
+    [ "$status" -ne 0 ] || [ "$ended" -eq 1 ] || { verdict="$verdict, the pad ended with status $ended"; status=1; }
     echo "round $round: display killed ${wait_ms} ms after Enter: $verdict"
     case $verdict in whole,*) ;; *) failed=1 ;; esac
     [ "$status" -eq 0 ] && [ "$leftovers" -eq 0 ] || failed=1

@@ -18,7 +18,6 @@
 #               after an upgrade (default: the file as lintrel itself leaves it, which also
 #               holds what a close stores besides the text, such as the frame the window
 #               manager drew: one run of lintrel on the generated file writes it)
-#   -d DISPLAY  the X display to start (default :97); it must be free
 #   -b BUILD    the build folder (default build); the programs needed are built first
 #   -p PROGRAM  a lintrel to measure instead of BUILD/bin/lintrel, e.g. an earlier build;
 #               give it more than once to compare builds in the same rounds (they show
@@ -27,18 +26,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=9
 lines=0
-display=:97
 build=build
 lintrels=()
 caret_at_end=0
 as_generated=0
-while getopts "n:l:efd:b:p:" opt; do
+while getopts "n:l:efb:p:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         l) lines=$OPTARG ;;
         e) caret_at_end=1 ;;
         f) as_generated=1 ;;
-        d) display=$OPTARG ;;
         b) build=$OPTARG ;;
         p) lintrels+=("$(realpath "$OPTARG")") ;;
         *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
@@ -62,7 +59,7 @@ export XDG_RUNTIME_DIR=$tmp/runtime XDG_CACHE_HOME=$tmp/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # shellcheck source=../scripts/desktop.sh
 . scripts/desktop.sh
-start_desktop "$display" 1280x1024x24 "$tmp"
+start_desktop 1280x1024x24 "$tmp"
 
 # ---- the pad's text: expressions typical of a pad, each followed by what Enter wrote
 # under it (lintrel-eval works that out), cut to LINES lines. lintrel gets it as its
@@ -164,7 +161,7 @@ stats() {
         END { printf "%.1f %.1f %.1f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
 }
 
-echo "start to a viewable window under openbox on $display, $runs runs after a warm-up;" \
+echo "start to a viewable window under openbox on $DISPLAY, $runs runs after a warm-up;" \
      "$(nproc) cores, load average before: $load"
 if [ "$lines" -gt 0 ]; then
     echo "pad: $lines lines, $(wc -c <"$text") bytes of text, settings file $(wc -c <"$settings") bytes"

@@ -29,14 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number that no X server holds.
-display=90
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-    display=$((display + 1))
-done
 # shellcheck source=desktop.sh
 . scripts/desktop.sh
-start_desktop ":$display" 1024x768x24 "$work"
+start_desktop 1024x768x24 "$work"
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"

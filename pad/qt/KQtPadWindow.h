@@ -45,6 +45,9 @@ public:
     // has become known since the last placement, and nobody has resized the window since,
     // places it once more so that the frame gets the rectangle asked for.
     void SettleFrame();
+    // Whether the last placement has met the window's real frame (SettleFrame has mended it
+    // where it had to): no correction of it is still to come.
+    bool PlacementSettled() const { return !placed; }
 
 private:
     QSize FrameExtra() const;    // frame size minus client size

@@ -617,7 +617,9 @@ private slots:
                 WidthChanges changes(Editor(dlg));
                 QVERIFY(Open(dlg));
                 QTRY_COMPARE(dlg.frameGeometry().size(), stored.size());
-                QTest::qWait(20);  // the mending, if any, has come
+                // The mending, if any, has come, and so have the resizes it made.
+                QTRY_VERIFY(dlg.PlacementSettled());
+                QGuiApplication::sync();
                 const QSize extra = dlg.frameGeometry().size() - dlg.size();
                 if (extra.width() == 0) QSKIP("the platform draws no frame at the sides");
                 QCOMPARE(changes.count, run == 0 ? 1 : 0);
@@ -709,8 +711,7 @@ private slots:
         CLintrelDlg dlg(*config);
         QVERIFY(Open(dlg));
         QTRY_VERIFY(Editor(dlg).horizontalScrollBar()->isVisible());
-        QTest::qWait(50);
-        QVERIFY(inView(Editor(dlg)));
+        QTRY_VERIFY(inView(Editor(dlg)));
     }
 
     void ResizeFitsEditorAndStoresRectangle_data() {

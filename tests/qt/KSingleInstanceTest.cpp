@@ -336,7 +336,7 @@ private slots:
             char byte;
             return recv(fd, &byte, 1, 0) <= 0;
         }));
-        QTest::qWait(50);
+        // The pad hangs up only once it has dealt with the request: a raise would have come.
         QCOMPARE(raised.count(), 0);
         QCOMPARE(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         QCOMPARE(chmod(QFile::encodeName(folders.path()).constData(), 0700), 0);
@@ -353,20 +353,29 @@ private slots:
         const sockaddr_un address = Address(path);
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QCOMPARE(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        int ready[2];
+        QCOMPARE(pipe(ready), 0);
         const pid_t child = fork();
         if (child == 0) {
             alarm(10);  // whatever becomes of the test
             if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0 || listen(fd, 4) != 0) _exit(1);
+            if (write(ready[1], "l", 1) != 1) _exit(1);
             for (;;) {
                 const int caller = accept(fd, nullptr, nullptr);
                 if (caller >= 0) send(caller, "ok\n", 3, MSG_NOSIGNAL);
             }
         }
-        QTest::qWait(50);
-        const KRole role = LaterStart(Settings("j"), 300);
+        close(ready[1]);
+        // The later start comes once their socket listens, so that it is their answer that is
+        // not believed rather than a refused connection.
+        char listening = 0;
+        const bool listens = read(ready[0], &listening, 1) == 1;
+        close(ready[0]);
+        const KRole role = listens ? LaterStart(Settings("j"), 300) : KRole::First;
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         close(fd);
+        QVERIFY2(listens, "their socket did not listen");
         QCOMPARE(role, KRole::Held);
     }
 };

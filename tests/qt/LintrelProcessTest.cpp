@@ -302,10 +302,14 @@ private slots:
         QVERIFY(WaitUntilRunning(pad));
         QVERIFY(InMask(pad.processId(), SIGHUP, "SigIgn:"));
         QVERIFY(!Catches(pad.processId(), SIGHUP));
+        // An ignored signal is dropped by the system, so nothing is left to wait for: the
+        // disposition is still "ignore" after it was sent, and SIGTERM then closes the pad.
         QCOMPARE(kill(static_cast<pid_t>(pad.processId()), SIGHUP), 0);
-        QVERIFY(!pad.waitForFinished(300));
+        QVERIFY(InMask(pad.processId(), SIGHUP, "SigIgn:"));
         QCOMPARE(kill(static_cast<pid_t>(pad.processId()), SIGTERM), 0);
         QVERIFY(pad.waitForFinished(30000));
+        QCOMPARE(pad.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(pad.exitCode(), 0);
     }
 
     // A run that changes nothing leaves every file as it was, the machine-wide one with pad

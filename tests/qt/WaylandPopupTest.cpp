@@ -71,13 +71,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Exposed(popup()), 5000);
 
         LoseKeyboard(dlg, editor);
-        QTest::qWait(200);
+        // Whatever the loss sets off has been handled, here and in the compositor, once Qt has
+        // gone round its events and the compositor's.
+        QGuiApplication::sync();
         QVERIFY(Exposed(popup()));
         QCOMPARE(editor.toPlainText(), typed);
 
         QTest::keyClick(&editor, Qt::Key_Escape);
         QTRY_VERIFY(!popup()->isVisible());
-        QTest::qWait(100);
+        QGuiApplication::sync();
         QVERIFY(dlg.isVisible());
         QTest::keyClick(&editor, Qt::Key_Escape);  // nothing open on top: the pad closes
         QTRY_VERIFY(!dlg.isVisible());

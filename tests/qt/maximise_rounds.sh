@@ -34,13 +34,9 @@ cleanup() {
 trap cleanup EXIT
 unset QT_QPA_PLATFORM
 
-display=120
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-    display=$((display + 1))
-done
 # shellcheck source=../../scripts/desktop.sh
 . "$source_dir/scripts/desktop.sh"
-start_desktop ":$display" 1280x1024x24 "$tmp"
+start_desktop 1280x1024x24 "$tmp"
 
 settings=$tmp/config/Quorvelmark/lintrel/Settings.cfg
 mkdir -p "$(dirname "$settings")"
@@ -65,6 +61,12 @@ maximised() {
     echo "the window's maximised state did not become $2" >&2
     return 1
 }
+# Says why a round failed, with what the pad said, and ends the script.
+give_up() {
+    echo "round $round: $1" >&2
+    cat "$tmp/pad.log" >&2
+    exit 1
+}
 
 failed=0
 normal=""
@@ -73,27 +75,31 @@ for round in $(seq "$rounds"); do
         "$bin/lintrel" >"$tmp/pad.log" 2>&1 &
     pad=$!
     window=""
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         window=$(xdotool search --onlyvisible --name '^Lintrel II$' 2>/dev/null | tail -1) || true
         [ -n "$window" ] && break
+        kill -0 "$pad" 2>/dev/null || break
         sleep 0.1
     done
-    [ -n "$window" ] || { echo "round $round: no window"; cat "$tmp/pad.log"; exit 1; }
+    [ -n "$window" ] || give_up "no window"
     # Managed by the window manager (it has put its frame around the window) before anything
     # is asked of it: a request about a window it does not manage yet is dropped.
-    for _ in $(seq 300); do
-        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+    framed=0
+    for _ in $(seq 600); do
+        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && { framed=1; break; }
         sleep 0.1
     done
-    maximised "$window" 1
-    maximised "$window" 0 ask
-    maximised "$window" 1 ask
+    [ "$framed" = 1 ] || give_up "the window manager did not frame the window"
+    maximised "$window" 1 || give_up "not maximised as it was closed"
+    maximised "$window" 0 ask || give_up "not un-maximised"
+    maximised "$window" 1 ask || give_up "not maximised again"
     xdotool key Escape
-    for _ in $(seq 300); do kill -0 "$pad" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pad" 2>/dev/null; then
-        echo "round $round: Escape did not close the pad"
-        exit 1
-    fi
+    # Escape closes the pad; it must end as a closed pad does, with status 0 (a sanitizer's
+    # report at exit ends it otherwise).
+    status=0
+    timeout 120 tail --pid="$pad" -f /dev/null || give_up "Escape did not close the pad"
+    wait "$pad" || status=$?
+    [ "$status" = 0 ] || give_up "the pad ended with status $status"
     got=$(keys)
     echo "round $round: $got"
     [ -n "$normal" ] || normal=$got

@@ -18,7 +18,7 @@ trap cleanup EXIT
 XDG_RUNTIME_DIR=$run weston --backend=headless-backend.so --no-config --socket=wayland-test \
     --idle-time=0 --width=1280 --height=800 >"$run/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do  # bounded, for a very busy machine
     [ -S "$run/wayland-test" ] && break
     sleep 0.1
 done

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -133,23 +134,51 @@ TEST(SysClock, KeepsTimeWithTheMonotonicClock) {
     EXPECT_LT(clock, real * 1.1);
 }
 
+// The calibrating thread of ForkedChildGetsTheRate: its reference counter tells that the
+// calibration has begun and then holds it until the child has been forked, so the fork comes
+// in the middle of the calibration however the threads are scheduled. Other threads (the
+// child's) read the counters as usual.
+thread_local bool heldThread = false;
+std::atomic<bool> calibrationBegun{false};
+std::atomic<bool> childForked{false};
+int64_t HeldReference() {
+    if (heldThread && !childForked.load()) {
+        calibrationBegun = true;
+        calibrationBegun.notify_all();
+        childForked.wait(false);
+    }
+    return FakeReference();
+}
+const KClockCounters kHeldCounters = {FakeFast, HeldReference};
+
 // A child forked while a thread of the parent calibrates has no such thread: it calibrates by
 // itself, not wait for ever. The child sends what it read through a pipe.
 TEST(SysClock, ForkedChildGetsTheRate) {
-    SetClockCounters(&kFakeCounters);
+    SetClockCounters(&kHeldCounters);
     fakeMHz = 1995;
     RestartClockCalibration();
-    std::thread calibrating([] { SysInfo(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread is in the middle
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
+    calibrationBegun = false;
+    childForked = false;
+    std::thread calibrating([] {
+        heldThread = true;
+        SysInfo();
+    });
+    calibrationBegun.wait(false);  // the thread is in the middle of the calibration
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         const int32_t mhz = SysInfo().cpuMHz;
         _exit(write(fds[1], &mhz, sizeof mhz) == sizeof mhz ? 0 : 1);
     }
     close(fds[1]);
+    childForked = true;  // the parent's calibration goes on
+    childForked.notify_all();
+    if (child < 0) {
+        calibrating.join();
+        close(fds[0]);
+        FAIL() << "fork failed";
+    }
     pollfd p = {fds[0], POLLIN, 0};
     const bool answered = poll(&p, 1, 20000) == 1;  // a hung child never answers
     int32_t childMHz = -1;

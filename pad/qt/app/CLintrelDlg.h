@@ -56,6 +56,8 @@ public:
     void StoreBeforeExit();
     // The bar above the text, and the message it shows (empty while hidden).
     QString BarMessage() const;
+    // Whether the window's placement has met its real frame: no correction is still to come.
+    bool PlacementSettled() const { return padWindow.PlacementSettled(); }
 
 public slots:
     void reject() override;  // Escape, the close box, the window menu's Close
