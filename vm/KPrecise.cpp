@@ -345,13 +345,14 @@ int WritePreciseText(KDecimal value, char* out) {
     if (bid128_isSigned(x)) *p++ = '-';
     if (bid128_isNaN(x)) return static_cast<int>(WriteWord(p, "nan") - out);
     if (bid128_isInf(x)) return static_cast<int>(WriteWord(p, "inf") - out);
-    KDigits d = DigitsOf(x);
-    if (d.count > kWrittenDigits) d = RoundedAt(x, d.exponent + d.count - kWrittenDigits);
+    if (bid128_isZero(x)) return static_cast<int>(WriteWord(p, "0") - out);
+    // Rounded at the 20th digit from the first (a value of fewer digits is left as it is).
+    _IDEC_flags flags = 0;
+    KDigits d = RoundedAt(x, bid128_ilogb(x, &flags) - (kWrittenDigits - 1));
     while (d.count > 1 && d.digits[d.count - 1] == '0') {
         --d.count;
         ++d.exponent;
     }
-    if (d.digits[0] == '0') return static_cast<int>(WriteWord(p, "0") - out);
     const int leading = d.exponent + d.count - 1;  // the power of ten of the first digit
     if (leading < -4 || leading >= kWrittenDigits) {
         *p++ = d.digits[0];
