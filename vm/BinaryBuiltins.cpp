@@ -170,7 +170,7 @@ bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
         return true;
     }
     if (value.type == VT_Number) {
-        double x = value.number;
+        double x = KInterpreter::SingleOf(value);
         if (const Arithmetic* a = ArithmeticOf(applies)) x = a->apply(x, o.nb);
         in.SetNumberVar(o.sa, RoundToSingle(x));
         return true;

@@ -54,6 +54,8 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
     if (v >= 0) {
         KValue& pushed = stack[stack.Add()];
         pushed = variables[v].value;
+        // On the stack, the single-precision numbers read a number's own number.
+        if (!preciseNumbers && pushed.HasDecimal()) pushed.SetNumber(SingleOf(pushed));
         return true;
     }
     // The pieces are gathered in one growing buffer: with many variables, appending to a
@@ -67,7 +69,7 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
             piece =
                 KString::Format("(%s=%s) ", name, PreciseFixedText(PreciseOf(var.value)).c_str());
         else if (var.value.type == VT_Number)
-            piece = KString::Format("(%s=%f) ", name, static_cast<double>(var.value.number));
+            piece = KString::Format("(%s=%f) ", name, static_cast<double>(SingleOf(var.value)));
         else if (var.value.type == VT_String)
             piece = KString::Format("(%s=%s) ", name, var.value.text.CStr());
         else
@@ -102,12 +104,12 @@ void KInterpreter::SetNumberVar(const KString& name, float n) {
 }
 
 void KInterpreter::SetPreciseVar(const KString& name, KDecimal x) {
-    FindOrCreate(*this, name).value.SetPrecise(x, SingleOfPrecise(x));
+    FindOrCreate(*this, name).value.SetPrecise(x);
 }
 
 int KInterpreter::WriteNumberText(const KValue& v, char* out) const {
     if (preciseNumbers) return WritePreciseText(PreciseOf(v), out);
-    return ::WriteNumberText(v.number, out);
+    return ::WriteNumberText(SingleOf(v), out);
 }
 
 KString KInterpreter::NumberTextOf(const KValue& v) const {

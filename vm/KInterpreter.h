@@ -41,7 +41,7 @@ public:
     virtual void SetStringVar(const KString& name, const KString& s);
     // Index of the first variable whose name equals name byte for byte, or -1.
     virtual int FindVar(const KString& name);
-    // SetNumberVar with a precise number, which keeps its single-precision neighbour there too.
+    // SetNumberVar with a precise number.
     void SetPreciseVar(const KString& name, KDecimal x);
 
     // A number value as text, by the rule of the numbers in use ("%g" or "%.20g"); the Write
@@ -59,12 +59,17 @@ public:
     // where the built-ins can have them inlined.)
     void PushNumber(float n) { stack[stack.Add()].SetNumber(n); }
     void PushString(const KString& s);
-    void PushPrecise(KDecimal x) { stack[stack.Add()].SetPrecise(x, 0); }
+    void PushPrecise(KDecimal x) { stack[stack.Add()].SetPrecise(x); }
     // A whole number, exact in precise numbers; rounded to single precision otherwise.
     void PushInteger(int64_t n);
     // The decimal of a number value: its own, or the shortest that reads back as its number.
     static KDecimal PreciseOf(const KValue& number) {
         return number.HasDecimal() ? number.decimal : PreciseOfSingle(number.number);
+    }
+    // The single-precision number of a number value: its own, or the nearest to its decimal (a
+    // variable set with precise numbers and read without them).
+    static float SingleOf(const KValue& number) {
+        return number.HasDecimal() ? SingleOfPrecise(number.decimal) : number.number;
     }
     // The top value as a precise number; a string is read as atof reads it.
     KDecimal PopPrecise();

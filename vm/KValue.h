@@ -19,9 +19,8 @@ enum KValueType : int32_t { VT_Number = 1, VT_String = 2 };
 // operations, which keep the text or the decimal, whichever the type selects.
 struct KValue {
     int32_t type = 0;  // VT_Number, VT_String, anything else: unset
-    // The number of a number value, 0 for any other. A precise number has here its
-    // single-precision neighbour once it is kept in a variable (so that the other numbers read it
-    // there); on the stack it has 0, since only precise code reads it there.
+    // The number of a number value without a decimal; 0 for any other value. (Single-precision
+    // code reads a number that may be precise with KInterpreter::SingleOf.)
     float number = 0;
     union {
         KString text;      // a value that is not a number: the string (empty when unset)
@@ -44,7 +43,7 @@ struct KValue {
     KValue& operator=(const KValue& o) {
         if (this == &o) return *this;
         if (o.type == VT_Number) {
-            SetPrecise(o.decimal, o.number);
+            SetNumber(o.number, o.decimal);
         } else {
             KeepText();
             text = o.text;
@@ -56,7 +55,7 @@ struct KValue {
     KValue& operator=(KValue&& o) noexcept {
         if (this == &o) return *this;
         if (o.type == VT_Number) {
-            SetPrecise(o.decimal, o.number);
+            SetNumber(o.number, o.decimal);
         } else {
             KeepText();
             text = static_cast<KString&&>(o.text);
@@ -69,15 +68,14 @@ struct KValue {
         if (type != VT_Number) text.~KString();
     }
 
-    // A number of single precision: no decimal of its own.
-    void SetNumber(float n) { SetPrecise(KDecimal(), n); }
-    // A precise number and its single-precision neighbour (or 0, see number).
-    void SetPrecise(KDecimal d, float n) {
+    // A number of single precision, or with a decimal (then n is 0).
+    void SetNumber(float n, KDecimal d = KDecimal()) {
         if (type != VT_Number) text.~KString();
         type = VT_Number;
         number = n;
         decimal = d;
     }
+    void SetPrecise(KDecimal d) { SetNumber(0, d); }
     void SetString(const KString& s) {
         KeepText();
         type = VT_String;

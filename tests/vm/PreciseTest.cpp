@@ -358,12 +358,17 @@ TEST_F(Precise, VariablesKeepThePreciseValue) {
 }
 
 TEST_F(Precise, TheNumbersCanChangeBetweenLines) {
-    Check({{"x = 16777217", "nothing"}});
+    Check({{"x = 16777217", "nothing"}, {"w = 0.1", "nothing"}});
+    // A precise number reads as the single-precision number nearest to it.
     in.preciseNumbers = false;
     Check({{"x", "1.67772e+07"},
            {"x == 16777216", "1"},
            {"0.1 * 0.1 == 0.01", "0"},
-           {"y = 0.1", "nothing"}});
+           {"y = 0.1", "nothing"},
+           {"w *= 3", "nothing"},
+           {"q",
+            "error: Unknown variable q.3 vars:(x=16777216.000000) (w=0.300000) (y=0.100000)  at "
+            "Op 0/1"}});
     in.preciseNumbers = true;
     // A single-precision number reads as the shortest decimal that gives it back.
     Check({{"x", "16777217"}, {"x == 16777216", "0"}, {"y", "0.1"}, {"y * 3 == 0.3", "1"}});
