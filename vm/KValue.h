@@ -1,10 +1,10 @@
 // The records of the virtual machine: values, instructions, variables, functions.
 //
-// A value is a number (single precision), a string, or unset; it shares its text block when
-// copied. With precise numbers (vm/KPrecise.h) a number also holds its decimal, in the place of
-// the text (a number has none), so that a value stays 24 bytes. An instruction is an op code with
-// a text operand. Functions are found by name and carried out by a callback that pops its
-// arguments and pushes its result.
+// A value is a number, a string, or unset; it shares its text block when copied. A number is
+// single precision or, with precise numbers (vm/KPrecise.h), a decimal held in the place of the
+// text (a number has none); the number field sits beside the type, so that a value stays 24
+// bytes. An instruction is an op code with a text operand. Functions are found by name and
+// carried out by a callback that pops its arguments and pushes its result.
 #pragma once
 
 #include <cstdint>
