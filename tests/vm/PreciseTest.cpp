@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -318,6 +319,45 @@ TEST(PreciseText, ReadingTakesTheLongestNumberAtTheStart) {
             c.written)
             << c.text;
     }
+}
+
+TEST(PreciseText, FixedAndTruncatedForms) {
+    struct Case {
+        const char* text;
+        const char* fixed;  // "%f", as the variable dump writes it
+    } cases[] = {
+        {"0.0000005", "0.000000"},  // a tie goes to the even 0
+        {"0.0000015", "0.000002"},
+        {"0.00000050001", "0.000001"},
+        {"-0.0000001", "-0.000000"},
+        {"123.4567895", "123.456790"},
+        {"1e-6176", "0.000000"},
+        {"12345678901234567890123456789012345678", "12345678901234567890123456789012350000.000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreciseFixedText(PreciseOfText(c.text)), c.fixed) << c.text;
+    EXPECT_EQ(PreciseFixedText(PreciseOfText("1e6144")).size(), 6145u + 7u);
+    EXPECT_EQ(PreciseFixedText(PreciseNaNAfter(0)), "-nan");
+
+    struct Truncated {
+        const char* text;
+        bool fits;
+        int64_t n;
+    } truncated[] = {
+        {"-9223372036854775808.9", true, INT64_MIN},
+        {"9223372036854775807.9", true, INT64_MAX},
+        {"9223372036854775808", false, 0},
+        {"1e19", false, 0},
+        {"-0.99", true, 0},
+    };
+    for (const Truncated& t : truncated) {
+        int64_t n = -1;
+        EXPECT_EQ(PreciseTruncate(PreciseOfText(t.text), n), t.fits) << t.text;
+        EXPECT_EQ(n, t.n) << t.text;
+    }
+    int64_t n = 0;
+    EXPECT_FALSE(PreciseTruncate(
+        PreciseArithmetic(KPreciseOp::Div, PreciseOfInteger(1), PreciseOfInteger(0)), n));
 }
 
 TEST_F(Precise, StringsBehaveAsWithSinglePrecision) {
