@@ -25,6 +25,7 @@ constexpr int kWrittenDigits = 20;
 // Decimals of "%f".
 constexpr int kFixedDecimals = 6;
 
+// Our decimal and the library's hold the same two words.
 BID_UINT128 Bid(KDecimal x) {
     BID_UINT128 b;
     b.w[0] = x.low;
@@ -46,13 +47,12 @@ KDecimal Read(char* text) {
     return Dec(bid128_from_string(text, kHalfEven, &flags));
 }
 
-// A finite number as the library writes it ("-1234E-3"): its value is the coefficient's digits
+// A finite number's magnitude as the library writes it ("-1234E-3"): the coefficient's digits
 // times ten to the exponent.
 struct KDigits {
-    bool negative = false;
     int count = 0;  // at least 1: a zero has the digit 0
     int exponent = 0;
-    char digits[40] = {};
+    char digits[40];
 };
 
 KDigits DigitsOf(BID_UINT128 x) {
@@ -60,8 +60,7 @@ KDigits DigitsOf(BID_UINT128 x) {
     _IDEC_flags flags = 0;
     bid128_to_string(text, x, &flags);
     KDigits d;
-    d.negative = text[0] == '-';
-    const char* p = text + 1;
+    const char* p = text + 1;  // after the sign
     while (IsDigit(*p) && d.count < static_cast<int>(sizeof d.digits))
         d.digits[d.count++] = *p++;
     if (*p == 'E') ++p;
