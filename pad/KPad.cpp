@@ -115,8 +115,8 @@ bool KPad::Evaluate(const char* line, KResultBlock& block, std::string_view& out
     kind = KLineKind::Result;
     if (top.type == VT_Number) {
         const int n = interpreter.WriteNumberText(top, numberText);
-        if (interpreter.preciseNumbers)
-            interpreter.SetPreciseVar(kResultName, KPreciseNumber{top.text, top.number});
+        if (interpreter.preciseNumbers && top.HasDecimal())
+            interpreter.SetPreciseVar(kResultName, top.decimal);
         else
             interpreter.SetNumberVar(kResultName, top.number);
         out = std::string_view(numberText, static_cast<size_t>(n));

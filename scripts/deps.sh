@@ -10,7 +10,7 @@
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev libsqlite3-dev libedit-dev libboost-dev)
+          qt6-base-dev libgl-dev libsqlite3-dev libedit-dev libintelrdfpmath-dev)
 set_name=${1:-build}
 if [ "$set_name" = package ] || [ "$set_name" = test ]; then
     packages+=(dpkg-dev file)

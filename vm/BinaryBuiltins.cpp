@@ -21,10 +21,7 @@ struct Operands {
     int32_t ta, tb;
     float na = 0, nb = 0;
     KString sa, sb;
-    KString da, db;  // with precise numbers: the decimals of number operands
-
-    KPreciseNumber A() const { return KPreciseNumber{da, na}; }
-    KPreciseNumber B() const { return KPreciseNumber{db, nb}; }
+    KDecimal da, db;  // with precise numbers: the decimals of number operands
 };
 
 // The type code as the operations see it: number, string, or 0 for unset.
@@ -48,7 +45,7 @@ Operands TakeOperands(KInterpreter& in, bool keepSecond) {
     o.ta = Kind(n >= 1 ? in.stack[n - 1].type : 0);
     o.tb = Kind(n >= 2 ? in.stack[n - 2].type : 0);
     if (o.ta == VT_Number) {
-        if (in.preciseNumbers) o.da = in.stack[n - 1].text;
+        if (in.preciseNumbers) o.da = KInterpreter::PreciseOf(in.stack[n - 1]);
         o.na = in.PopNumber();
     } else {
         o.sa = in.PopString();
@@ -57,12 +54,12 @@ Operands TakeOperands(KInterpreter& in, bool keepSecond) {
         const KValue& b = in.stack[n - 2];
         if (o.tb == VT_Number) {
             o.nb = b.number;
-            if (in.preciseNumbers) o.db = b.text;
+            if (in.preciseNumbers) o.db = KInterpreter::PreciseOf(b);
         } else {
             o.sb = b.text;
         }
     } else if (o.tb == VT_Number) {
-        if (in.preciseNumbers) o.db = in.stack[n - 2].text;
+        if (in.preciseNumbers) o.db = KInterpreter::PreciseOf(in.stack[n - 2]);
         o.nb = in.PopNumber();
     } else {
         o.sb = in.PopString();
@@ -92,15 +89,16 @@ bool PushTruth(KInterpreter& in, bool b) {
     return PushNumber(in, b ? 1 : 0);
 }
 
-// How many copies a number asks for: truncated toward zero, clamped to 32 bits.
-int32_t Times(const KInterpreter& in, const KPreciseNumber& times) {
-    if (in.preciseNumbers) return PreciseTruncToInt32(times);
-    return TruncToInt32(static_cast<double>(times.number));
+// How many copies a number asks for (its single-precision number, or its decimal with precise
+// numbers): truncated toward zero, clamped to 32 bits.
+int32_t Times(const KInterpreter& in, float number, KDecimal decimal) {
+    if (in.preciseNumbers) return PreciseTruncToInt32(decimal);
+    return TruncToInt32(static_cast<double>(number));
 }
 
 // n copies of s, or a failure when the result would be too long.
-bool Repeated(KInterpreter& in, const KString& s, const KPreciseNumber& times, KString& out) {
-    int32_t n = Times(in, times);
+bool Repeated(KInterpreter& in, const KString& s, float number, KDecimal decimal, KString& out) {
+    int32_t n = Times(in, number, decimal);
     if (n > 1 && static_cast<int64_t>(s.Length()) * n > kMaxStringResult)
         return Fail(in, "String too long");
     out = s.Repeat(n);
@@ -132,14 +130,16 @@ const Arithmetic* ArithmeticOf(const char* name) {
     return nullptr;
 }
 
-// The arithmetic of row on a and b in precise numbers; single is the row on their numbers.
-KPreciseNumber Precise(const Arithmetic& row, const KPreciseNumber& a, const KPreciseNumber& b) {
-    const auto op = static_cast<KPreciseOp>(&row - kArithmetic);
-    return PreciseArithmetic(op, a, b, row.apply(a.number, b.number));
+// The arithmetic of row on a and b in precise numbers. A NaN is signed as the row signs it on
+// their single-precision numbers.
+KDecimal Precise(const Arithmetic& row, KDecimal a, KDecimal b) {
+    const KDecimal r = PreciseArithmetic(static_cast<KPreciseOp>(&row - kArithmetic), a, b);
+    if (!PreciseIsNaN(r)) return r;
+    return PreciseNaNAfter(row.apply(SingleOfPrecise(a), SingleOfPrecise(b)));
 }
 
 bool PushPrecise(KInterpreter& in, const Arithmetic& row, const Operands& o) {
-    in.PushPrecise(Precise(row, o.A(), o.B()));
+    in.PushPrecise(Precise(row, o.da, o.db));
     return true;
 }
 
@@ -148,7 +148,7 @@ bool PushPrecise(KInterpreter& in, const Arithmetic& row, const Operands& o) {
 bool Assign(KInterpreter& in, const Operands& o) {
     if (o.ta != VT_String) return Fail(in, "Invalid variable name");
     if (o.tb == VT_Number && in.preciseNumbers)
-        in.SetPreciseVar(o.sa, o.B());
+        in.SetPreciseVar(o.sa, o.db);
     else if (o.tb == VT_Number)
         in.SetNumberVar(o.sa, o.nb);
     else
@@ -164,17 +164,18 @@ bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
     KValue& value = in.variables[v].value;
     const bool add = std::strcmp(applies, "add") == 0, mul = std::strcmp(applies, "mul") == 0;
     if (value.type == VT_Number && in.preciseNumbers) {
-        KPreciseNumber x{value.text, value.number};
-        if (const Arithmetic* a = ArithmeticOf(applies)) x = Precise(*a, x, o.B());
+        KDecimal x = KInterpreter::PreciseOf(value);
+        if (const Arithmetic* a = ArithmeticOf(applies)) x = Precise(*a, x, o.db);
         in.SetPreciseVar(o.sa, x);
         return true;
     }
     if (value.type == VT_Number) {
-        double x = value.number;
+        double x = KInterpreter::SingleOf(value);
         if (const Arithmetic* a = ArithmeticOf(applies)) x = a->apply(x, o.nb);
         in.SetNumberVar(o.sa, RoundToSingle(x));
         return true;
     }
+    // Not a number: the value has a text (empty when unset).
     if (add) {
         if (static_cast<int64_t>(value.text.Length()) + o.sb.Length() > kMaxStringResult)
             return Fail(in, "String too long");
@@ -183,7 +184,7 @@ bool CompoundAssign(KInterpreter& in, const char* applies, const Operands& o) {
     }
     if (mul) {
         KString repeated;
-        if (!Repeated(in, value.text, o.B(), repeated)) return false;
+        if (!Repeated(in, value.text, o.nb, o.db, repeated)) return false;
         value.text = repeated;
         return true;
     }
@@ -222,7 +223,7 @@ constexpr Comparison kComparisons[] = {
 
 bool Compare(KInterpreter& in, const Comparison& c, const Operands& o) {
     if (o.ta == VT_Number && in.preciseNumbers)
-        return PushTruth(in, c.ordered(PreciseOrder(o.A(), o.B())));
+        return PushTruth(in, c.ordered(PreciseOrder(o.da, o.db)));
     if (o.ta == VT_Number) return PushTruth(in, c.numbers(o.na, o.nb));
     if (o.ta == VT_String) return PushTruth(in, c.strings(o.sa, o.sb));
     return true;  // two unset values: no result
@@ -299,14 +300,14 @@ bool Apply(KInterpreter& in, int found, const Operands& o);
 bool ApplyPrecise(KInterpreter& in, const BinaryName& b, const Operands& o) {
     switch (b.group) {
         case Group::LogOr:
-            return PushTruth(in, !PreciseIsZero(o.A()) || !PreciseIsZero(o.B()));
+            return PushTruth(in, !PreciseIsZero(o.da) || !PreciseIsZero(o.db));
         case Group::LogAnd:
-            return PushTruth(in, !PreciseIsZero(o.A()) && !PreciseIsZero(o.B()));
+            return PushTruth(in, !PreciseIsZero(o.da) && !PreciseIsZero(o.db));
         case Group::Min:
-            in.PushPrecise(PreciseOrder(o.A(), o.B()) == -1 ? o.A() : o.B());
+            in.PushPrecise(PreciseOrder(o.da, o.db) == -1 ? o.da : o.db);
             return true;
         case Group::Max:
-            in.PushPrecise(PreciseOrder(o.A(), o.B()) == 1 ? o.A() : o.B());
+            in.PushPrecise(PreciseOrder(o.da, o.db) == 1 ? o.da : o.db);
             return true;
         default:
             return PushPrecise(in, kArithmetic[b.row], o);
@@ -362,7 +363,7 @@ bool Apply(KInterpreter& in, int found, const Operands& o) {
                 return PushNumber(in, static_cast<double>(o.na) * o.nb);
             if (o.ta == VT_String && o.tb == VT_Number) {
                 KString repeated;
-                if (!Repeated(in, o.sa, o.B(), repeated)) return false;
+                if (!Repeated(in, o.sa, o.nb, o.db, repeated)) return false;
                 in.PushString(repeated);
                 return true;
             }

@@ -22,7 +22,7 @@ bool KInterpreter::Run() {
 
 bool KInterpreter::OnFloatConst(const KInstruction& ins) {
     if (preciseNumbers)
-        PushPrecise(PreciseOfText(ins.operand));
+        PushPrecise(PreciseOfText(ins.operand.CStr()));
     else
         PushNumber(TextNumber(ins.operand.CStr()));
     return true;
@@ -54,6 +54,8 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
     if (v >= 0) {
         KValue& pushed = stack[stack.Add()];
         pushed = variables[v].value;
+        // On the stack, the single-precision numbers read a number's own number.
+        if (!preciseNumbers && pushed.HasDecimal()) pushed.SetNumber(SingleOf(pushed));
         return true;
     }
     // The pieces are gathered in one growing buffer: with many variables, appending to a
@@ -64,11 +66,10 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
         const char* name = var.name.CStr();
         KString piece;
         if (var.value.type == VT_Number && preciseNumbers)
-            piece = KString::Format(
-                "(%s=%s) ", name,
-                PreciseFixedText(KPreciseNumber{var.value.text, var.value.number}).c_str());
+            piece =
+                KString::Format("(%s=%s) ", name, PreciseFixedText(PreciseOf(var.value)).c_str());
         else if (var.value.type == VT_Number)
-            piece = KString::Format("(%s=%f) ", name, static_cast<double>(var.value.number));
+            piece = KString::Format("(%s=%f) ", name, static_cast<double>(SingleOf(var.value)));
         else if (var.value.type == VT_String)
             piece = KString::Format("(%s=%s) ", name, var.value.text.CStr());
         else
@@ -99,22 +100,16 @@ KVariable& FindOrCreate(KInterpreter& in, const KString& name) {
 }  // namespace
 
 void KInterpreter::SetNumberVar(const KString& name, float n) {
-    KValue& value = FindOrCreate(*this, name).value;
-    value.type = VT_Number;
-    value.text = KString();
-    value.number = n;
+    FindOrCreate(*this, name).value.SetNumber(n);
 }
 
-void KInterpreter::SetPreciseVar(const KString& name, const KPreciseNumber& x) {
-    KValue& value = FindOrCreate(*this, name).value;
-    value.type = VT_Number;
-    value.text = x.text;
-    value.number = x.number;
+void KInterpreter::SetPreciseVar(const KString& name, KDecimal x) {
+    FindOrCreate(*this, name).value.SetPrecise(x);
 }
 
 int KInterpreter::WriteNumberText(const KValue& v, char* out) const {
-    if (preciseNumbers) return WritePreciseText(KPreciseNumber{v.text, v.number}, out);
-    return ::WriteNumberText(v.number, out);
+    if (preciseNumbers) return WritePreciseText(PreciseOf(v), out);
+    return ::WriteNumberText(SingleOf(v), out);
 }
 
 KString KInterpreter::NumberTextOf(const KValue& v) const {
@@ -123,18 +118,13 @@ KString KInterpreter::NumberTextOf(const KValue& v) const {
 }
 
 void KInterpreter::SetStringVar(const KString& name, const KString& s) {
-    KValue& value = FindOrCreate(*this, name).value;
-    value.type = VT_String;
-    value.text = s;
-    value.number = 0;
+    FindOrCreate(*this, name).value.SetString(s);
 }
 
 // ---- the value stack ----
 
 void KInterpreter::PushString(const KString& s) {
-    KValue& v = stack[stack.Add()];
-    v.type = VT_String;
-    v.text = s;
+    stack[stack.Add()].SetString(s);
 }
 
 KValue KInterpreter::PopValue() {
@@ -154,15 +144,15 @@ KString KInterpreter::PopString() {
 
 void KInterpreter::PushInteger(int64_t n) {
     if (preciseNumbers)
-        PushPrecise(PreciseInteger(n));
+        PushPrecise(PreciseOfInteger(n));
     else
         PushNumber(static_cast<float>(n));
 }
 
-KPreciseNumber KInterpreter::PopPrecise() {
+KDecimal KInterpreter::PopPrecise() {
     KValue v = PopValue();
-    if (v.type == VT_Number) return KPreciseNumber{v.text, v.number};
-    return PreciseOfText(v.text);
+    if (v.type == VT_Number) return PreciseOf(v);
+    return PreciseOfText(v.text.CStr());
 }
 
 bool KInterpreter::PopTruncated(int64_t& n) {

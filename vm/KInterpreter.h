@@ -23,8 +23,8 @@ public:
     // Whatever the program running the interpreter hands its own functions (the pad: the
     // results above the line being evaluated); null when nothing. The interpreter never reads it.
     void* host = nullptr;
-    // Numbers are precise decimals (vm/KPrecise.h): a number value's text holds its decimal,
-    // and results are written with "%.20g". Off, numbers are single precision, written "%g".
+    // Numbers are precise decimals (vm/KPrecise.h): a number value holds its decimal, and
+    // results are written with "%.20g". Off, numbers are single precision, written "%g".
     bool preciseNumbers = false;
 
     ~KInterpreter() override;
@@ -41,8 +41,8 @@ public:
     virtual void SetStringVar(const KString& name, const KString& s);
     // Index of the first variable whose name equals name byte for byte, or -1.
     virtual int FindVar(const KString& name);
-    // SetNumberVar with the decimal of a precise number.
-    void SetPreciseVar(const KString& name, const KPreciseNumber& x);
+    // SetNumberVar with a precise number.
+    void SetPreciseVar(const KString& name, KDecimal x);
 
     // A number value as text, by the rule of the numbers in use ("%g" or "%.20g"); the Write
     // form needs room for kValueNumberTextMax bytes and writes no terminator.
@@ -57,23 +57,22 @@ public:
     void ClearStack() { stack.Clear(); }
     // (The number pushes and pops run for nearly every operand, so they are written here,
     // where the built-ins can have them inlined.)
-    void PushNumber(float n) {
-        KValue& v = stack[stack.Add()];
-        v.type = VT_Number;
-        v.number = n;
-    }
+    void PushNumber(float n) { stack[stack.Add()].SetNumber(n); }
     void PushString(const KString& s);
-    // A number with its decimal (which single-precision numbers leave empty).
-    void PushPrecise(const KPreciseNumber& x) {
-        KValue& v = stack[stack.Add()];
-        v.type = VT_Number;
-        v.text = x.text;
-        v.number = x.number;
-    }
+    void PushPrecise(KDecimal x) { stack[stack.Add()].SetPrecise(x); }
     // A whole number, exact in precise numbers; rounded to single precision otherwise.
     void PushInteger(int64_t n);
+    // The decimal of a number value: its own, or the shortest that reads back as its number.
+    static KDecimal PreciseOf(const KValue& number) {
+        return number.HasDecimal() ? number.decimal : PreciseOfSingle(number.number);
+    }
+    // The single-precision number of a number value: its own, or the nearest to its decimal (a
+    // variable set with precise numbers and read without them).
+    static float SingleOf(const KValue& number) {
+        return number.HasDecimal() ? SingleOfPrecise(number.decimal) : number.number;
+    }
     // The top value as a precise number; a string is read as atof reads it.
-    KPreciseNumber PopPrecise();
+    KDecimal PopPrecise();
     // The top value as a number truncated toward zero; false (and 0) for a NaN, an infinity or
     // a value outside the 64-bit range.
     bool PopTruncated(int64_t& n);

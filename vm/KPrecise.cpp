@@ -1,448 +1,399 @@
-// Precise numbers: their texts, and their arithmetic through Boost.Multiprecision.
-//
-// Texts are read and written by the digit rules of KDecimalText; the library sees a number
-// only for arithmetic, read from the decimal's text and written back with 34 digits.
+// Precise numbers on Intel's Decimal Floating-Point Math Library, and the layout of their texts.
 #include "vm/KPrecise.h"
 
-// The library's limits of long double are made at start-up; valgrind, under which the
-// benchmarks count instructions, computes long double as double, and making the largest one
-// then never ends. The library takes the limits from double with this.
-#define BOOST_MATH_NO_LONG_DOUBLE_MATH_FUNCTIONS
-#include <boost/math/constants/constants.hpp>
-#include <boost/multiprecision/cpp_dec_float.hpp>
+// Debian builds the library in eight variants; libbidgcc000 passes numbers by value and the
+// rounding mode and the status flags as arguments (no global state). These must match it.
+#define DECIMAL_CALL_BY_REFERENCE 0
+#define DECIMAL_GLOBAL_ROUNDING 0
+#define DECIMAL_GLOBAL_EXCEPTION_FLAGS 0
+#include <bid_conf.h>
+#include <bid_functions.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
-#include "vm/KDecimalText.h"
-#include "vm/KNumber.h"
+#include "core/CLocale.h"
 
 namespace {
 
-namespace mp = boost::multiprecision;
+constexpr _IDEC_round kHalfEven = BID_ROUNDING_TO_NEAREST;
+// Significant digits of "%.20g".
+constexpr int kWrittenDigits = 20;
+// Decimals of "%f".
+constexpr int kFixedDecimals = 6;
 
-// The working numbers: 40 digits asked for, which the library holds in 64 (eight limbs of
-// eight), so that results rounded to 34 digits are exact while they fit.
-using KWork = mp::number<mp::cpp_dec_float<40>, mp::et_off>;
-// Remainders are exact with a quotient of up to kModQuotientDigits digits: its product with a
-// divisor of 34 digits fits the 104 digits of this type.
-using KWide = mp::number<mp::cpp_dec_float<96>, mp::et_off>;
-constexpr int64_t kModQuotientDigits = 40;
+// Our decimal and the library's hold the same two words.
+BID_UINT128 Bid(KDecimal x) {
+    BID_UINT128 b;
+    b.w[0] = x.low;
+    b.w[1] = x.high;
+    return b;
+}
 
-// e^x beyond 10^+-9999 from here on: exp, sinh and cosh have their result without computing it.
-constexpr double kExpLimit = 23100;  // ln(10^10000) is 23025.85...
-// Trigonometric arguments past this many digits before the point have lost the digits that
-// would place them within a turn: their sine, cosine and tangent are NaN.
-constexpr int64_t kTurnDigits = 24;
+KDecimal Dec(BID_UINT128 b) {
+    return KDecimal{b.w[0], b.w[1]};
+}
 
-KDecimalDigits DigitsOf(const KPreciseNumber& x) {
-    KDecimalDigits d;
-    if (x.text.Length() > 0) {
-        ReadDecimalValue(x.text.CStr(), d);
-    } else {
-        char text[48];
-        const auto r = std::to_chars(text, text + sizeof text - 1, x.number);
-        *r.ptr = 0;
-        ReadDecimalValue(text, d);
-    }
-    RoundDecimal(d, kPreciseDigits);
-    LimitDecimal(d);
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The library's reading of a NUL-terminated number text.
+KDecimal Read(char* text) {
+    _IDEC_flags flags = 0;
+    return Dec(bid128_from_string(text, kHalfEven, &flags));
+}
+
+// A finite number's magnitude as the library writes it ("-1234E-3"): the coefficient's digits
+// times ten to the exponent.
+struct KDigits {
+    int count = 0;  // at least 1: a zero has the digit 0
+    int exponent = 0;
+    char digits[40];
+};
+
+KDigits DigitsOf(BID_UINT128 x) {
+    char text[64];
+    _IDEC_flags flags = 0;
+    bid128_to_string(text, x, &flags);
+    KDigits d;
+    const char* p = text + 1;  // after the sign
+    while (IsDigit(*p) && d.count < static_cast<int>(sizeof d.digits))
+        d.digits[d.count++] = *p++;
+    if (*p == 'E') ++p;
+    if (*p == '+') ++p;
+    std::from_chars(p, p + std::strlen(p), d.exponent);
     return d;
 }
 
-// The single-precision number nearest to d, whose text is text (n bytes).
-float SingleOf(const KDecimalDigits& d, const char* text, int n) {
-    if (d.kind == KDecimalDigits::Infinite) return d.negative ? -HUGE_VALF : HUGE_VALF;
-    if (d.kind == KDecimalDigits::NotANumber)
-        return std::copysign(std::numeric_limits<float>::quiet_NaN(), d.negative ? -1.0f : 1.0f);
-    float f = 0;
-    // from_chars rounds correctly, and leaves f alone beyond the range of float.
-    if (std::from_chars(text, text + n, f).ec == std::errc::result_out_of_range) {
-        const bool huge = d.exponent > 0;
-        f = huge ? HUGE_VALF : 0.0f;
-    }
-    return d.negative ? -std::fabs(f) : f;
-}
-
-KPreciseNumber Make(const KDecimalDigits& d) {
-    char text[kDecimalTextMax];
-    const int n = WriteDecimal(d, text);
-    return KPreciseNumber{KString(text, n), SingleOf(d, text, n)};
-}
-
-KDecimalDigits Special(KDecimalDigits::Kind kind, bool negative) {
-    KDecimalDigits d;
-    d.kind = kind;
-    d.negative = negative;
+// The digits of x rounded, half to even, to the digit of 10^place, by the library's rounding to
+// an integer of x scaled by 10^-place.
+KDigits RoundedAt(BID_UINT128 x, int place) {
+    _IDEC_flags flags = 0;
+    const BID_UINT128 scaled = bid128_scalbn(x, -place, kHalfEven, &flags);
+    KDigits d = DigitsOf(bid128_round_integral_nearest_even(scaled, &flags));
+    d.exponent += place;
     return d;
 }
 
-// A NaN made by the operation: signed as single precision signs it, when it made one too.
-KPreciseNumber NotANumber(double single) {
-    return Make(Special(KDecimalDigits::NotANumber, !std::isnan(single) || std::signbit(single)));
+// Results the library rounded, or that left the range.
+constexpr _IDEC_flags kRounded = BID_INEXACT_EXCEPTION | BID_OVERFLOW_EXCEPTION |
+                                 BID_UNDERFLOW_EXCEPTION | BID_INVALID_EXCEPTION;
+
+// x^n by squaring, each step a product of the library; false when one of them was rounded. While
+// x^n fits in 34 digits so does every power of x below it, so none is.
+bool ExactPower(BID_UINT128 x, uint64_t n, BID_UINT128& out) {
+    _IDEC_flags flags = 0;
+    BID_UINT128 r = bid128_from_int32(1);
+    for (;;) {
+        if (n & 1) r = bid128_mul(r, x, kHalfEven, &flags);
+        n >>= 1;
+        if (n == 0 || (flags & kRounded)) break;
+        x = bid128_mul(x, x, kHalfEven, &flags);
+    }
+    out = r;
+    return !(flags & kRounded);
 }
 
-// The single-precision result itself, for operations whose result it gives exactly.
-KPreciseNumber FromSingle(double single) {
-    KPreciseNumber x;
-    x.number = RoundToSingle(single);
-    return Make(DigitsOf(x));
+// x^y: exact for an integer y while the result fits in 34 digits. The library's pow is the
+// fallback; for a negative y it takes the reciprocal of x^-y, which loses 10^-6176 (10^6176 is
+// beyond the range), so an exact reciprocal of x is raised to -y first.
+BID_UINT128 Power(BID_UINT128 x, BID_UINT128 y) {
+    _IDEC_flags flags = 0;
+    const int64_t n = bid128_to_int64_int(y, &flags);
+    if (!(flags & BID_INVALID_EXCEPTION) && bid128_quiet_equal(bid128_from_int64(n), y, &flags)) {
+        // The magnitude of n, also of the most negative n.
+        const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+        BID_UINT128 r;
+        if (ExactPower(x, magnitude, r))
+            return n < 0 ? bid128_div(bid128_from_int32(1), r, kHalfEven, &flags) : r;
+        _IDEC_flags reciprocalFlags = 0;
+        const BID_UINT128 reciprocal =
+            bid128_div(bid128_from_int32(1), x, kHalfEven, &reciprocalFlags);
+        if (n < 0 && !(reciprocalFlags & kRounded) && ExactPower(reciprocal, magnitude, r))
+            return r;
+    }
+    return bid128_pow(x, y, kHalfEven, &flags);
 }
 
-uint64_t DigitsValue(const char* digits, int n) {
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v = v * 10 + static_cast<uint64_t>(digits[i] - '0');
-    return v;
+char* WriteWord(char* p, const char* word) {
+    for (; *word; ++word)
+        *p++ = *word;
+    return p;
 }
 
-// Multiplies n by 10^power, exactly: the library multiplies and divides by a number below
-// 10^8 in one pass over its limbs, and a power of ten divides its limbs' base.
-template <class Number>
-void Scale(Number& n, int64_t power) {
-    constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    if (power >= 0 && power < 8) {
-        if (power > 0) n *= kPowers[power];
-    } else if (power < 0 && power > -8) {
-        n /= kPowers[-power];
-    } else {
-        n *= Number(1.0, static_cast<typename Number::backend_type::exponent_type>(power));
-    }
-}
-
-template <class Number>
-Number NumberOf(const KDecimalDigits& d) {
-    if (d.kind == KDecimalDigits::NotANumber) return std::numeric_limits<Number>::quiet_NaN();
-    if (d.kind == KDecimalDigits::Infinite) {
-        const Number inf = std::numeric_limits<Number>::infinity();
-        return d.negative ? Number(-inf) : inf;
-    }
-    if (d.count == 0) return Number(0);
-    if (d.count > kPreciseDigits) {
-        // "-0.<digits>e<exponent + 1>": the library reads it exactly.
-        char text[kDecimalTextMax + 32];
-        char* p = text;
-        if (d.negative) *p++ = '-';
-        *p++ = '0';
-        *p++ = '.';
-        std::memcpy(p, d.digits, static_cast<size_t>(d.count));
-        p += d.count;
-        *p++ = 'e';
-        p = std::to_chars(p, text + sizeof text - 1, d.exponent + 1).ptr;
-        *p = 0;
-        return Number(text);
-    }
-    // The digits as an integer, made of two machine integers, then placed by a power of ten:
-    // what the library's reading of the text gives, without its text handling.
-    const int high = std::min(d.count, 17);
-    Number n(DigitsValue(d.digits, high));
-    if (d.count > high) {
-        Scale(n, d.count - high);
-        n += Number(DigitsValue(d.digits + high, d.count - high));
-    }
-    Scale(n, d.exponent - d.count + 1);
-    return d.negative ? Number(-n) : n;
-}
-
-KWork WorkOf(const KDecimalDigits& d) {
-    return NumberOf<KWork>(d);
-}
-
-// The digits of a finite, non-zero w: 34 of them, the next one, and whether any after it are
-// not 0; read as machine integers from w brought to 17 digits before the point, the digits
-// being taken off as they are read (all exact).
-template <class Number>
-void DigitsOfNumber(const Number& w, KDecimalDigits& d) {
-    d = KDecimalDigits();
-    d.negative = w < 0;
-    Number y = d.negative ? Number(-w) : w;
-    int64_t exponent = y.backend().order();
-    Scale(y, 16 - exponent);
-    // Should the order be one off, the first digits say so.
-    if (y >= Number(100000000000000000ull)) {
-        Scale(y, -1);
-        ++exponent;
-    } else if (y < Number(10000000000000000ull)) {
-        Scale(y, 1);
-        --exponent;
-    }
-    d.exponent = exponent;
-    auto take = [&d, &y](int digits) {
-        const uint64_t v = y.template convert_to<unsigned long long>();
-        y -= Number(v);
-        char text[20];
-        const int n = static_cast<int>(std::to_chars(text, text + sizeof text, v).ptr - text);
-        std::memset(d.digits + d.count, '0', static_cast<size_t>(digits - n));
-        std::memcpy(d.digits + d.count + digits - n, text, static_cast<size_t>(n));
-        d.count += digits;
-    };
-    take(17);
-    if (y != 0) {
-        Scale(y, 7);
-        Scale(y, 7);
-        Scale(y, 4);
-        take(18);  // digits 18 to 35
-        d.inexact = y != 0;
-    }
-}
-
-// The library's number rounded to 34 digits; a zero or NaN signed after single.
-template <class Number>
-KPreciseNumber FromWork(const Number& w, double single) {
-    if ((mp::isnan)(w)) return NotANumber(single);
-    if ((mp::isinf)(w)) return Make(Special(KDecimalDigits::Infinite, w < 0));
-    if (w == 0) {
-        KDecimalDigits zero;
-        zero.negative = single == 0 && std::signbit(single);
-        return Make(zero);
-    }
-    KDecimalDigits d;
-    DigitsOfNumber(w, d);
-    RoundDecimal(d, kPreciseDigits);
-    LimitDecimal(d);
-    return Make(d);
-}
-
-bool IsInteger(const KDecimalDigits& d) {
-    return d.kind == KDecimalDigits::Finite && (d.count == 0 || d.exponent - d.count + 1 >= 0);
-}
-
-// An integer's last digit is odd.
-bool IsOdd(const KDecimalDigits& d) {
-    return IsInteger(d) && d.count > 0 && d.exponent - d.count + 1 == 0 &&
-           (d.digits[d.count - 1] - '0') % 2 == 1;
-}
-
-KPreciseNumber Power(const KDecimalDigits& a, const KDecimalDigits& b, double single) {
-    if (b.count == 0) return PreciseInteger(1);
-    if (a.count == 0) return FromSingle(single);  // a zero gives exactly what single does
-    if (a.negative && !IsInteger(b)) return NotANumber(single);
-    KDecimalDigits magnitude = a;
-    magnitude.negative = false;
-    const KWork base = WorkOf(magnitude), exponent = WorkOf(b);
-    KWork r;
-    int64_t whole = 0;
-    if (IsInteger(b) && TruncateDecimal(b, whole) && whole > INT64_MIN) {
-        // Repeated squaring: exact while the power fits the working digits.
-        r = mp::pow(base, whole);
-    } else {
-        r = mp::exp(exponent * mp::log(base));
-    }
-    if (a.negative && IsOdd(b)) r = -r;
-    return FromWork(r, single);
-}
-
-KPreciseNumber Remainder(const KDecimalDigits& a, const KDecimalDigits& b, double single) {
-    if (b.count == 0) return NotANumber(single);
-    if (a.count == 0) return Make(a);
-    // A quotient of more digits than the wide numbers hold exactly: no exact remainder.
-    if (a.exponent - b.exponent + 1 > kModQuotientDigits) return NotANumber(single);
-    KDecimalDigits ma = a, mb = b;
-    ma.negative = mb.negative = false;
-    const KWide x = NumberOf<KWide>(ma), y = NumberOf<KWide>(mb);
-    KWide r = x - mp::trunc(x / y) * y;
-    // The quotient was rounded: at most one divisor too many or too few was taken.
-    if (r < 0) r += y;
-    if (r >= y) r -= y;
-    if (a.negative) r = -r;
-    return FromWork(r, a.negative ? -0.0 : 0.0);
-}
-
-// The function of a finite x; false when name is not one.
-bool Function(const char* name, const KDecimalDigits& d, double single, KPreciseNumber& out) {
-    const KWork x = WorkOf(d);
-    const bool zero = d.count == 0, negative = d.negative && !zero;
-    auto result = [&](const KWork& w) {
-        out = FromWork(w, single);
-        return true;
-    };
-    auto fixed = [&](KDecimalDigits::Kind kind, bool neg) {
-        out = Make(Special(kind, neg));
-        return true;
-    };
-    // How large x is, for the functions that overflow or lose their digits.
-    const bool huge = d.count > 0 && d.exponent >= 5;  // |x| >= 100000
-    const double approx = huge ? 0 : std::fabs(x.convert_to<double>());
-    const bool beyondExp = huge || approx > kExpLimit;
-    const bool beyondTurn = d.count > 0 && d.exponent >= kTurnDigits;
-    const std::string_view n(name);
-    if (n == "floor") return result(mp::floor(x));
-    if (n == "ceil") return result(mp::ceil(x));
-    if (n == "sqrt") return negative ? (out = NotANumber(single), true) : result(mp::sqrt(x));
-    if (n == "log" || n == "log10") {
-        if (negative) return (out = NotANumber(single), true);
-        if (zero) return fixed(KDecimalDigits::Infinite, true);
-        return result(n == "log" ? mp::log(x) : mp::log10(x));
-    }
-    if (n == "exp") {
-        if (beyondExp) return negative ? result(KWork(0)) : fixed(KDecimalDigits::Infinite, false);
-        return result(mp::exp(x));
-    }
-    if (n == "sinh" || n == "cosh") {
-        if (beyondExp) return fixed(KDecimalDigits::Infinite, n == "sinh" && negative);
-        return result(n == "sinh" ? mp::sinh(x) : mp::cosh(x));
-    }
-    if (n == "tanh") {
-        if (approx > 100 || huge) return result(KWork(negative ? -1 : 1));
-        return result(mp::tanh(x));
-    }
-    if (n == "sin" || n == "cos" || n == "tan") {
-        if (beyondTurn) return (out = NotANumber(single), true);
-        return result(n == "sin" ? mp::sin(x) : n == "cos" ? mp::cos(x) : mp::tan(x));
-    }
-    if (n == "asin" || n == "acos") {
-        if (d.count > 0 && (huge || approx > 1) && mp::abs(x) > 1)
-            return (out = NotANumber(single), true);
-        return result(n == "asin" ? mp::asin(x) : mp::acos(x));
-    }
-    if (n == "atan") return result(mp::atan(x));
-    return false;
+// "e", the exponent's sign and at least two digits, as "%g" writes them.
+char* WriteExponent(char* p, int exponent) {
+    *p++ = 'e';
+    *p++ = exponent < 0 ? '-' : '+';
+    if (exponent < 0) exponent = -exponent;
+    if (exponent < 10) *p++ = '0';
+    return std::to_chars(p, p + 8, exponent).ptr;
 }
 
 }  // namespace
 
-KPreciseNumber PreciseOfText(const KString& text) {
-    KDecimalDigits d;
-    ReadDecimal(text.CStr(), d);
-    RoundDecimal(d, kPreciseDigits);
-    LimitDecimal(d);
-    return Make(d);
-}
-
-KPreciseNumber PreciseInteger(int64_t n) {
-    char text[24];
-    const int length = static_cast<int>(std::to_chars(text, text + sizeof text, n).ptr - text);
-    return KPreciseNumber{KString(text, length), static_cast<float>(n)};
-}
-
-KPreciseNumber PreciseArithmetic(KPreciseOp op, const KPreciseNumber& a, const KPreciseNumber& b,
-                                 double single) {
-    const KDecimalDigits da = DigitsOf(a), db = DigitsOf(b);
-    const bool finite = da.kind == KDecimalDigits::Finite && db.kind == KDecimalDigits::Finite;
-    if (!finite) {
-        // Infinities and NaNs as single precision has them, which is exact for these results
-        // (0, 1, an infinity, a NaN), but for the remainder of a finite number by an infinity.
-        if (op == KPreciseOp::Mod && da.kind == KDecimalDigits::Finite &&
-            db.kind == KDecimalDigits::Infinite)
-            return Make(da);
-        return FromSingle(single);
-    }
-    try {
-        switch (op) {
-            case KPreciseOp::Add:
-                return FromWork(WorkOf(da) + WorkOf(db), single);
-            case KPreciseOp::Sub:
-                return FromWork(WorkOf(da) - WorkOf(db), single);
-            case KPreciseOp::Mul:
-                return FromWork(WorkOf(da) * WorkOf(db), single);
-            case KPreciseOp::Div:
-                if (db.count == 0) {
-                    if (da.count == 0) return NotANumber(single);
-                    return Make(Special(KDecimalDigits::Infinite, da.negative != db.negative));
-                }
-                return FromWork(WorkOf(da) / WorkOf(db), single);
-            case KPreciseOp::Pow:
-                return Power(da, db, single);
-            case KPreciseOp::Mod:
-                return Remainder(da, db, single);
-        }
-    } catch (...) {  // the library reports what it cannot do by exceptions: a NaN here
-    }
-    return NotANumber(single);
-}
-
-bool PreciseFunction(const char* name, const KPreciseNumber& x, double single,
-                     KPreciseNumber& out) {
-    KDecimalDigits d = DigitsOf(x);
-    const std::string_view n(name);
-    if (n == "neg" || n == "abs" || n == "fabs") {
-        d.negative = n == "neg" ? !d.negative : false;
-        out = Make(d);
-        return true;
-    }
-    if (d.kind != KDecimalDigits::Finite) {
-        // Exact in single precision (an infinity, a NaN, 0 or 1), but for the arc tangent.
-        if (n == "atan" && d.kind == KDecimalDigits::Infinite) {
-            const KWork half = boost::math::constants::half_pi<KWork>();
-            out = FromWork(d.negative ? KWork(-half) : half, single);
-            return true;
-        }
-        static constexpr const char* kNames[] = {"sin",  "cos",  "tan",   "sinh",  "cosh",
-                                                 "tanh", "asin", "acos",  "atan",  "sqrt",
-                                                 "exp",  "log",  "log10", "floor", "ceil"};
-        for (const char* known : kNames) {
-            if (n == known) {
-                out = FromSingle(single);
-                return true;
+KDecimal PreciseOfText(const char* s) {
+    while (IsCSpace(*s))
+        ++s;
+    const char* p = s;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    for (; IsDigit(*p); ++p)
+        ++digits;
+    const char* point = *p == '.' ? p : nullptr;
+    if (point)
+        for (++p; IsDigit(*p); ++p)
+            ++digits;
+    if (digits == 0) return PreciseOfInteger(0);
+    const char* end = p;
+    // Zeros that end the fraction change nothing, and the library reads digits past its hundredth
+    // as though they were not all zeros (a tie at the 35th digit would then round up).
+    if (point)
+        while (end > point + 2 && end[-1] == '0')
+            --end;
+    const char* exponent = nullptr;  // its sign and digits, when it has digits
+    const char* exponentEnd = p;
+    if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (IsDigit(*q)) {
+            exponent = p + 1;
+            for (exponentEnd = q; IsDigit(*exponentEnd); ++exponentEnd) {
             }
         }
-        return false;
     }
-    try {
-        return Function(name, d, single, out);
-    } catch (...) {  // as in PreciseArithmetic
+    // The library reads a whole text: the prefix, with e for the exponent's letter.
+    std::string text(s, end);
+    if (exponent) {
+        text += 'e';
+        text.append(exponent, exponentEnd);
     }
-    out = NotANumber(single);
+    return Read(text.data());
+}
+
+KDecimal PreciseOfSingle(float n) {
+    char text[32];
+    *std::to_chars(text, text + sizeof text - 1, n).ptr = 0;
+    return Read(text);
+}
+
+KDecimal PreciseOfInteger(int64_t n) {
+    return Dec(bid128_from_int64(n));
+}
+
+float SingleOfPrecise(KDecimal x) {
+    _IDEC_flags flags = 0;
+    return bid128_to_binary32(Bid(x), kHalfEven, &flags);
+}
+
+KDecimal PreciseArithmetic(KPreciseOp op, KDecimal a, KDecimal b) {
+    _IDEC_flags flags = 0;
+    const BID_UINT128 x = Bid(a), y = Bid(b);
+    switch (op) {
+        case KPreciseOp::Add:
+            return Dec(bid128_add(x, y, kHalfEven, &flags));
+        case KPreciseOp::Sub:
+            return Dec(bid128_sub(x, y, kHalfEven, &flags));
+        case KPreciseOp::Mul:
+            return Dec(bid128_mul(x, y, kHalfEven, &flags));
+        case KPreciseOp::Div:
+            return Dec(bid128_div(x, y, kHalfEven, &flags));
+        case KPreciseOp::Pow:
+            return Dec(Power(x, y));
+        case KPreciseOp::Mod:
+            return Dec(bid128_fmod(x, y, &flags));
+    }
+    return PreciseNaNAfter(0);
+}
+
+KDecimal PreciseAbs(KDecimal x) {
+    return Dec(bid128_abs(Bid(x)));
+}
+
+KDecimal PreciseNeg(KDecimal x) {
+    return Dec(bid128_negate(Bid(x)));
+}
+
+KDecimal PreciseNot(KDecimal x) {
+    return PreciseOfInteger(PreciseIsZero(x) ? 1 : 0);
+}
+
+namespace {
+
+// A function of the library that rounds its result half to even, or one that rounds to an
+// integer in the direction its name says.
+template <BID_UINT128 (*function)(BID_UINT128, _IDEC_round, _IDEC_flags*)>
+KDecimal Rounded(KDecimal x) {
+    _IDEC_flags flags = 0;
+    return Dec(function(Bid(x), kHalfEven, &flags));
+}
+
+template <BID_UINT128 (*function)(BID_UINT128, _IDEC_flags*)>
+KDecimal Integral(KDecimal x) {
+    _IDEC_flags flags = 0;
+    return Dec(function(Bid(x), &flags));
+}
+
+}  // namespace
+
+KDecimal PreciseSin(KDecimal x) {
+    return Rounded<bid128_sin>(x);
+}
+
+KDecimal PreciseCos(KDecimal x) {
+    return Rounded<bid128_cos>(x);
+}
+
+KDecimal PreciseTan(KDecimal x) {
+    return Rounded<bid128_tan>(x);
+}
+
+KDecimal PreciseSinh(KDecimal x) {
+    return Rounded<bid128_sinh>(x);
+}
+
+KDecimal PreciseCosh(KDecimal x) {
+    return Rounded<bid128_cosh>(x);
+}
+
+KDecimal PreciseTanh(KDecimal x) {
+    return Rounded<bid128_tanh>(x);
+}
+
+KDecimal PreciseAsin(KDecimal x) {
+    return Rounded<bid128_asin>(x);
+}
+
+KDecimal PreciseAcos(KDecimal x) {
+    return Rounded<bid128_acos>(x);
+}
+
+KDecimal PreciseAtan(KDecimal x) {
+    return Rounded<bid128_atan>(x);
+}
+
+KDecimal PreciseSqrt(KDecimal x) {
+    return Rounded<bid128_sqrt>(x);
+}
+
+KDecimal PreciseExp(KDecimal x) {
+    return Rounded<bid128_exp>(x);
+}
+
+KDecimal PreciseLog(KDecimal x) {
+    return Rounded<bid128_log>(x);
+}
+
+KDecimal PreciseLog10(KDecimal x) {
+    return Rounded<bid128_log10>(x);
+}
+
+KDecimal PreciseFloor(KDecimal x) {
+    return Integral<bid128_round_integral_negative>(x);
+}
+
+KDecimal PreciseCeil(KDecimal x) {
+    return Integral<bid128_round_integral_positive>(x);
+}
+
+KDecimal PreciseNaNAfter(double single) {
+    char word[] = "-nan";
+    const bool negative = !std::isnan(single) || std::signbit(single);
+    return Read(negative ? word : word + 1);
+}
+
+bool PreciseIsNaN(KDecimal x) {
+    return bid128_isNaN(Bid(x)) != 0;
+}
+
+bool PreciseIsZero(KDecimal x) {
+    return bid128_isZero(Bid(x)) != 0;
+}
+
+int PreciseOrder(KDecimal a, KDecimal b) {
+    const BID_UINT128 x = Bid(a), y = Bid(b);
+    if (bid128_isNaN(x) || bid128_isNaN(y)) return kPreciseUnordered;
+    _IDEC_flags flags = 0;
+    if (bid128_quiet_less(x, y, &flags)) return -1;
+    return bid128_quiet_equal(x, y, &flags) ? 0 : 1;
+}
+
+bool PreciseTruncate(KDecimal x, int64_t& out) {
+    _IDEC_flags flags = 0;
+    const int64_t n = bid128_to_int64_int(Bid(x), &flags);
+    out = 0;
+    if (flags & BID_INVALID_EXCEPTION) return false;
+    out = n;
     return true;
 }
 
-int PreciseOrder(const KPreciseNumber& a, const KPreciseNumber& b) {
-    const KDecimalDigits da = DigitsOf(a), db = DigitsOf(b);
-    if (da.kind == KDecimalDigits::NotANumber || db.kind == KDecimalDigits::NotANumber)
-        return kPreciseUnordered;
-    // The sign first (a zero has none), then the size of the magnitudes.
-    auto sign = [](const KDecimalDigits& d) {
-        if (d.kind == KDecimalDigits::Finite && d.count == 0) return 0;
-        return d.negative ? -1 : 1;
-    };
-    const int sa = sign(da), sb = sign(db);
-    if (sa != sb) return sa < sb ? -1 : 1;
-    if (sa == 0) return 0;
-    int magnitude = 0;  // |a| against |b|
-    const bool ia = da.kind == KDecimalDigits::Infinite, ib = db.kind == KDecimalDigits::Infinite;
-    if (ia || ib) {
-        magnitude = ia == ib ? 0 : ia ? 1 : -1;
-    } else if (da.exponent != db.exponent) {
-        magnitude = da.exponent < db.exponent ? -1 : 1;
-    } else {
-        const int n = std::max(da.count, db.count);
-        for (int i = 0; i < n && magnitude == 0; ++i) {
-            const char ca = i < da.count ? da.digits[i] : '0',
-                       cb = i < db.count ? db.digits[i] : '0';
-            if (ca != cb) magnitude = ca < cb ? -1 : 1;
-        }
-    }
-    return sa * magnitude;
-}
-
-bool PreciseIsZero(const KPreciseNumber& x) {
-    const KDecimalDigits d = DigitsOf(x);
-    return d.kind == KDecimalDigits::Finite && d.count == 0;
-}
-
-bool PreciseTruncate(const KPreciseNumber& x, int64_t& out) {
-    return TruncateDecimal(DigitsOf(x), out);
-}
-
-int32_t PreciseTruncToInt32(const KPreciseNumber& x) {
-    const KDecimalDigits d = DigitsOf(x);
-    if (d.kind == KDecimalDigits::NotANumber) return 0;
+int32_t PreciseTruncToInt32(KDecimal x) {
+    if (PreciseIsNaN(x)) return 0;
     int64_t n = 0;
-    if (!TruncateDecimal(d, n)) return d.negative ? INT32_MIN : INT32_MAX;
+    if (!PreciseTruncate(x, n)) return bid128_isSigned(Bid(x)) ? INT32_MIN : INT32_MAX;
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
-int WritePreciseText(const KPreciseNumber& x, char* out) {
-    return WriteGeneral(DigitsOf(x), 20, out);
+int WritePreciseText(KDecimal value, char* out) {
+    const BID_UINT128 x = Bid(value);
+    char* p = out;
+    if (bid128_isSigned(x)) *p++ = '-';
+    if (bid128_isNaN(x)) return static_cast<int>(WriteWord(p, "nan") - out);
+    if (bid128_isInf(x)) return static_cast<int>(WriteWord(p, "inf") - out);
+    if (bid128_isZero(x)) return static_cast<int>(WriteWord(p, "0") - out);
+    // Rounded at the 20th digit from the first (a value of fewer digits is left as it is).
+    _IDEC_flags flags = 0;
+    KDigits d = RoundedAt(x, bid128_ilogb(x, &flags) - (kWrittenDigits - 1));
+    while (d.count > 1 && d.digits[d.count - 1] == '0') {
+        --d.count;
+        ++d.exponent;
+    }
+    const int leading = d.exponent + d.count - 1;  // the power of ten of the first digit
+    if (leading < -4 || leading >= kWrittenDigits) {
+        *p++ = d.digits[0];
+        if (d.count > 1) {
+            *p++ = '.';
+            p = std::copy(d.digits + 1, d.digits + d.count, p);
+        }
+        p = WriteExponent(p, leading);
+    } else if (leading >= 0) {
+        for (int i = 0; i <= leading; ++i)
+            *p++ = i < d.count ? d.digits[i] : '0';
+        if (d.count > leading + 1) {
+            *p++ = '.';
+            p = std::copy(d.digits + leading + 1, d.digits + d.count, p);
+        }
+    } else {
+        p = WriteWord(p, "0.");
+        p = std::fill_n(p, -leading - 1, '0');
+        p = std::copy(d.digits, d.digits + d.count, p);
+    }
+    return static_cast<int>(p - out);
 }
 
-KString PreciseText(const KPreciseNumber& x) {
-    char text[kPreciseTextMax];
-    return KString(text, WritePreciseText(x, text));
-}
-
-std::string PreciseFixedText(const KPreciseNumber& x) {
-    return WriteFixed(DigitsOf(x), 6);
+std::string PreciseFixedText(KDecimal value) {
+    const BID_UINT128 x = Bid(value);
+    std::string text = bid128_isSigned(x) ? "-" : "";
+    if (bid128_isNaN(x)) return text + "nan";
+    if (bid128_isInf(x)) return text + "inf";
+    KDigits d = DigitsOf(x);
+    if (d.exponent < -kFixedDecimals) d = RoundedAt(x, -kFixedDecimals);
+    // The digits before the point: all of them and the exponent's zeros, or those above it.
+    const int fraction = std::max(-d.exponent, 0);  // digits of the coefficient after the point
+    if (d.count > fraction) {
+        text.append(d.digits, static_cast<size_t>(d.count - fraction));
+        text.append(static_cast<size_t>(std::max(d.exponent, 0)), '0');
+    } else {
+        text += '0';
+    }
+    text += '.';
+    text.append(static_cast<size_t>(std::max(fraction - d.count, 0)), '0');
+    const int shown = std::min(fraction, d.count);
+    text.append(d.digits + d.count - shown, static_cast<size_t>(shown));
+    text.append(static_cast<size_t>(kFixedDecimals - fraction), '0');
+    return text;
 }

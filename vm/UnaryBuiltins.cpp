@@ -1,62 +1,73 @@
-// The one-argument built-ins: not, neg, the C library's mathematical functions, and the
-// ASCII case conversions of strings.
+// The one-argument built-ins: not, neg, the mathematical functions, and the ASCII case
+// conversions of strings.
+//
+// One table names every function and what it computes on a number: in double on the widened
+// single-precision argument (the C library's function of that name for the mathematical ones),
+// rounded when pushed; and with precise numbers, the decimal library's function.
 #include <cmath>
 
+#include "core/KNameIndex.h"
 #include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
 
 namespace {
 
-struct MathFunction {
+struct UnaryFunction {
     const char* name;
-    double (*f)(double);
+    double (*single)(double x);
+    KDecimal (*precise)(KDecimal x);
 };
 
-// Computed in double on the widened argument; the result is rounded when pushed.
-const MathFunction kMath[] = {
-    {"abs", [](double v) { return std::fabs(v); }},
-    {"fabs", [](double v) { return std::fabs(v); }},
-    {"sin", [](double v) { return std::sin(v); }},
-    {"cos", [](double v) { return std::cos(v); }},
-    {"tan", [](double v) { return std::tan(v); }},
-    {"sinh", [](double v) { return std::sinh(v); }},
-    {"cosh", [](double v) { return std::cosh(v); }},
-    {"tanh", [](double v) { return std::tanh(v); }},
-    {"asin", [](double v) { return std::asin(v); }},
-    {"acos", [](double v) { return std::acos(v); }},
-    {"atan", [](double v) { return std::atan(v); }},
-    {"sqrt", [](double v) { return std::sqrt(v); }},
-    {"exp", [](double v) { return std::exp(v); }},
-    {"log", [](double v) { return std::log(v); }},
-    {"log10", [](double v) { return std::log10(v); }},
-    {"floor", [](double v) { return std::floor(v); }},
-    {"ceil", [](double v) { return std::ceil(v); }},
+// A number has no case: tolower and toupper give it back as it was.
+double Same(double x) {
+    return x;
+}
+
+KDecimal SamePrecise(KDecimal x) {
+    return x;
+}
+
+constexpr UnaryFunction kUnary[] = {
+    {"not", [](double v) { return v == 0 ? 1.0 : 0.0; }, PreciseNot},
+    {"neg", [](double v) { return -v; }, PreciseNeg},
+    {"abs", [](double v) { return std::fabs(v); }, PreciseAbs},
+    {"fabs", [](double v) { return std::fabs(v); }, PreciseAbs},
+    {"sin", [](double v) { return std::sin(v); }, PreciseSin},
+    {"cos", [](double v) { return std::cos(v); }, PreciseCos},
+    {"tan", [](double v) { return std::tan(v); }, PreciseTan},
+    {"sinh", [](double v) { return std::sinh(v); }, PreciseSinh},
+    {"cosh", [](double v) { return std::cosh(v); }, PreciseCosh},
+    {"tanh", [](double v) { return std::tanh(v); }, PreciseTanh},
+    {"asin", [](double v) { return std::asin(v); }, PreciseAsin},
+    {"acos", [](double v) { return std::acos(v); }, PreciseAcos},
+    {"atan", [](double v) { return std::atan(v); }, PreciseAtan},
+    {"sqrt", [](double v) { return std::sqrt(v); }, PreciseSqrt},
+    {"exp", [](double v) { return std::exp(v); }, PreciseExp},
+    {"log", [](double v) { return std::log(v); }, PreciseLog},
+    {"log10", [](double v) { return std::log10(v); }, PreciseLog10},
+    {"floor", [](double v) { return std::floor(v); }, PreciseFloor},
+    {"ceil", [](double v) { return std::ceil(v); }, PreciseCeil},
+    {"tolower", Same, SamePrecise},
+    {"toupper", Same, SamePrecise},
 };
+
+constexpr KFixedNameIndex<64> kUnaryIndex(kUnary);
 
 bool Fail(KInterpreter& in) {
     in.SetError("Invalid argument type");
     return false;
 }
 
-// The numeric functions in precise numbers, on the number on top of the stack.
-bool PreciseUnary(KInterpreter& in, const KString& name) {
-    const KPreciseNumber x = in.PopPrecise();
-    if (name.Compare("not") == 0) {
-        in.PushNumber(PreciseIsZero(x) ? 1.0f : 0.0f);
-        return true;
-    }
-    if (name.Compare("tolower") == 0 || name.Compare("toupper") == 0) {
-        in.PushPrecise(x);
-        return true;
-    }
-    // What single precision gives: the sign of a zero or NaN result follows it.
-    double single = -static_cast<double>(x.number);
-    for (const MathFunction& m : kMath)
-        if (name.Compare(m.name) == 0) single = m.f(static_cast<double>(x.number));
-    KPreciseNumber result;
-    if (PreciseFunction(name.CStr(), x, single, result)) in.PushPrecise(result);
-    return true;
+// f of the number on top of the stack with precise numbers. A NaN is signed as single precision
+// signs f's result.
+void PushPrecise(KInterpreter& in, const UnaryFunction& f) {
+    const KDecimal x = in.PopPrecise();
+    const KDecimal r = f.precise(x);
+    if (!PreciseIsNaN(r))
+        in.PushPrecise(r);
+    else
+        in.PushPrecise(PreciseNaNAfter(f.single(SingleOfPrecise(x))));
 }
 
 }  // namespace
@@ -76,22 +87,16 @@ bool UnaryBuiltins(KInterpreter& in, const KInstruction& ins) {
         return true;
     }
     if (type != VT_Number) return Fail(in);
-    if (in.preciseNumbers) return PreciseUnary(in, name);
-
-    const float x = in.PopNumber();
-    if (name.Compare("not") == 0) {
-        in.PushNumber(x == 0 ? 1.0f : 0.0f);
-    } else if (name.Compare("neg") == 0) {
-        in.PushNumber(-x);
-    } else if (name.Compare("tolower") == 0 || name.Compare("toupper") == 0) {
-        in.PushNumber(x);  // a number has no case: it comes back as it was
-    } else {
-        for (const MathFunction& m : kMath) {
-            if (name.Compare(m.name) == 0) {
-                in.PushNumber(RoundToSingle(m.f(static_cast<double>(x))));
-                break;
-            }
-        }
+    const int found = kUnaryIndex.Find({name.CStr(), static_cast<size_t>(name.Length())});
+    if (found < 0) {  // a name registered for this callback that its table lacks
+        in.PopNumber();
+        return true;
     }
+    if (in.preciseNumbers) {
+        PushPrecise(in, kUnary[found]);
+        return true;
+    }
+    const float x = in.PopNumber();
+    in.PushNumber(RoundToSingle(kUnary[found].single(static_cast<double>(x))));
     return true;
 }

@@ -124,11 +124,14 @@ const KRule kRules[] = {
 
 // The numbers entry while precise numbers are on; the examples then show what they give.
 const char kPreciseNumbersText[] =
-    "Precise numbers are on: numbers are decimals of 34 significant digits, so 0.1 is one "
-    "tenth and 0.1 * 0.1 == 0.01 is 1; +, -, * and % are exact while the result fits in 34 "
-    "digits, / and the functions are rounded to 34. Results are written as the C format %.20g "
-    "writes them: up to 20 digits, 1/3 as 0.33333333333333333333, 2^64 as "
-    "18446744073709551616. Beyond 1e+9999 a result is inf, below 1e-9999 it is 0.";
+    "Precise numbers are on: numbers are IEEE 754 decimal128 values of 34 significant digits, "
+    "so 0.1 is one tenth and 0.1 * 0.1 == 0.01 is 1. +, -, *, / and sqrt are rounded to 34 "
+    "digits, half to even (exact when the result fits), % is always exact, ^ with a whole "
+    "exponent is exact while the result fits in 34 digits, and the other functions are rounded "
+    "to 34. Results are written as the C format %.20g writes them: up to 20 digits, 1/3 as "
+    "0.33333333333333333333, 2^64 as 18446744073709551616. A result beyond "
+    "9.999999999999999999999999999999999e+6144 is inf (or -inf); one nearer 0 than 1e-6176 is "
+    "rounded to 0 or to 1e-6176.";
 
 // What the reference says of each operator, by the operator as written.
 struct KOperatorText {

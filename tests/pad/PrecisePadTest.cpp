@@ -79,7 +79,7 @@ TEST_F(PrecisePad, HexFunctionsTruncateThePreciseValue) {
         {"int2hex(-3.9)", "\"0xfffffffd\""},
         {"int2hex(2^63 - 1)", "\"0xffffffff\""},
         {"int2hex(2^63)", "\"0x0\""},
-        {"int2hex(10^9999)", "\"0x0\""},
+        {"int2hex(10^6144)", "\"0x0\""},
         {"int2hex(1/0)", "\"0x0\""},
         {"int2hex(0/0)", "\"0x0\""},
         {"int2hex('12abc')", "\"0xc\""},

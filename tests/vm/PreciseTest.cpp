@@ -1,7 +1,12 @@
 // Precise numbers: lines run with the interpreter's preciseNumbers set -> what they leave, a
-// number written as Enter writes it ("%.20g" of its decimal).
+// number written as Enter writes it ("%.20g" of its decimal). Where the 20 digits written would
+// hide the 34th, a row compares with == against the correctly rounded value.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "vm/KInterpreter.h"
@@ -30,6 +35,12 @@ protected:
     void Check(std::initializer_list<Row> rows) {
         for (const Row& r : rows)
             EXPECT_EQ(Result(in, r.line), r.result) << r.line;
+    }
+    // Rows read with usual precedence, where 1e-35 is one number.
+    void CheckUsual(std::initializer_list<Row> rows) {
+        in.usualPrecedence = true;
+        Check(rows);
+        in.usualPrecedence = false;
     }
     KInterpreter in;
 };
@@ -67,6 +78,40 @@ TEST_F(Precise, IntegersAreExactWhileTheyFit) {
         {"3^70 - 2503155504993241601315571986085848", "1"},
         // A 35th digit is rounded away, half to even.
         {"12345678901234567890123456789012345 - 12345678901234567890123456789012340", "0"},
+    });
+    // However many zeros follow the tie.
+    const std::string tie = "0.12345678901234567890123456789012345" + std::string(120, '0') +
+                            " == 0.1234567890123456789012345678901234";
+    EXPECT_EQ(Result(in, tie.c_str()), "1");
+}
+
+TEST_F(Precise, IntegerPowersAreExactToTheThirtyFourthDigit) {
+    Check({
+        {"7^40 == 6366805760909027985741435139224001", "1"},
+        // 35 digits: the last is rounded away.
+        {"7^41 == 44567640326363195900190045974568010", "1"},
+        {"1.1^30 == 17.449402268886407318558803753801", "1"},
+        {"(-2)^63", "-9223372036854775808"},
+        {"2^-3", "0.125"},
+        {"0.5^-2", "4"},
+    });
+}
+
+TEST_F(Precise, TiesAreRoundedToEven) {
+    CheckUsual({
+        // Quotients whose exact value lies on a tie at the 35th digit.
+        {"9.76958555397851485553749281063344700e35 / 12 == 8.141321294982095712947910675527872e34",
+         "1"},
+        {"9.999999999999999999999999999999999 / 2 == 5", "1"},
+        {"9.999999999999999999999999999999997 / 2 == 4.999999999999999999999999999999998", "1"},
+        // Sums on a tie, and just beside it: every digit of the smaller operand counts.
+        {"1 - 5e-35 == 1", "1"},
+        {"1 - 5.000000000000000000000000000000001e-35 == 1", "0"},
+        {"1 - 5.000000000000000000000000000000001e-35 == 0.9999999999999999999999999999999999",
+         "1"},
+        {"1 + 5e-34 == 1", "1"},
+        {"1 + 5.000000000000000000000000000000001e-34 == 1.000000000000000000000000000000001", "1"},
+        {"1 + 1.5e-33 == 1.000000000000000000000000000000002", "1"},
     });
 }
 
@@ -106,13 +151,21 @@ TEST_F(Precise, ZerosInfinitiesAndNaNsAreWrittenAsSinglePrecisionWritesThem) {
 
 TEST_F(Precise, ExponentsBeyondTheRangeGiveInfinityOrZero) {
     Check({
-        {"10^9999", "1e+9999"},
-        {"10^9999 * 10", "inf"},
-        {"-(10^9999) * 10", "-inf"},
-        {"10^10000", "inf"},
-        {"10^-9999", "1e-9999"},
-        {"10^-9999 / 10", "0"},
-        {"-(10^-9999) / 10", "-0"},
+        {"10^6144", "1e+6144"},
+        {"10^6144 * 10", "inf"},
+        {"-(10^6144) * 10", "-inf"},
+        {"10^6145", "inf"},
+        {"1e9999 * 2", "inf"},
+        {"9.5e9999", "inf"},
+        // The largest finite value; one unit more in its last digit is beyond it.
+        {"9.999999999999999999999999999999999e6144", "1e+6145"},
+        {"9.999999999999999999999999999999999e6144 + 1e6111", "inf"},
+        {"9.999999999999999999999999999999999e6144 + 1e6110 < 1/0", "1"},
+        {"10^-6176", "1e-6176"},
+        {"10^-6176 / 10", "0"},
+        {"-(10^-6176) / 10", "-0"},
+        {"10^-6176 / 2", "0"},  // the tie goes to the even 0
+        {"10^-6176 * 0.6", "1e-6176"},
         {"10^99999999", "inf"},
         {"10^-99999999", "0"},
         {"1e99999999999999999999999", "inf"},
@@ -123,8 +176,9 @@ TEST_F(Precise, ExponentsBeyondTheRangeGiveInfinityOrZero) {
         {"cosh(100000)", "inf"},
         {"tanh(100000)", "1"},
         {"(1/0) ^ 0", "1"},
-        {"!(10^-9999)", "0"},  // not zero, though single precision has it 0
+        {"!(10^-6176)", "0"},  // not zero, though single precision has it 0
     });
+    CheckUsual({{"1e-6177", "0"}, {"-1e-6177", "-0"}, {"1e-6176 == 10^-6176", "1"}});
 }
 
 TEST_F(Precise, RemainderHasTheSignOfTheDividend) {
@@ -140,8 +194,15 @@ TEST_F(Precise, RemainderHasTheSignOfTheDividend) {
         {"2^64 % 10", "6"},
         {"(10^30 + 7) % 10", "7"},
         {"5 % (1/0)", "5"},
-        // A quotient of more than 40 digits has no exact remainder here.
-        {"10^50 % 7", "-nan"},
+        // Quotients of any size: the remainder is exact.
+        {"10^40 % 7", "4"},
+        {"-(10^40) % 7", "-4"},
+        {"1e40 % 7", "4"},
+        {"10^50 % 7", "2"},
+        {"1e6000 % 7", "1"},
+        {"-1e6000 % 7", "-1"},
+        {"2^200 % 3", "0"},  // of 2^200 rounded to 34 digits
+        {"(2^64 + 1) % 2^32", "1"},
     });
 }
 
@@ -166,6 +227,13 @@ TEST_F(Precise, FunctionsAreRoundedToTheirDigits) {
         {"!0.5", "0"},
         {"toupper(2.5)", "2.5"},
         {"sin('1')", "error: Invalid argument type at Op 1/2"},
+        // Where a library without a careful reduction, or a narrow range, shows.
+        {"sin(1e22)", "-0.85220084976718880177"},
+        {"exp(14149)", "6.8018092609788941255e+6144"},
+        {"exp(14150)", "inf"},
+        {"log(10^-6176)", "-14220.765534331226144"},
+        {"log10(10^-6176)", "-6176"},
+        {"sqrt(2) == 1.414213562373095048801688724209698", "1"},
     });
 }
 
@@ -178,15 +246,118 @@ TEST_F(Precise, ComparisonsSeeEveryDigit) {
         {"-0 == 0", "1"},
         {"-1 < 0", "1"},
         {"-2 < -1", "1"},
-        {"(1/0) > 10^9999", "1"},
+        {"(1/0) > 10^6144", "1"},
         {"(0/0) == (0/0)", "0"},
         {"(0/0) != (0/0)", "1"},
         {"(0/0) <= 1", "0"},
         {"min(16777217, 16777216)", "16777216"},
         {"max(0.1, 0.10000000000000000001)", "0.10000000000000000001"},
-        {"(10^-9999) && 1", "1"},
+        {"(10^-6176) && 1", "1"},
         {"0 || 0", "0"},
     });
+}
+
+// The text of a decimal that a double holds exactly (n / 2^k and n * 2^k, at most 34 digits) is
+// what printf writes for the double: "%.20g" for Enter, "%f" for the variable dump.
+TEST(PreciseText, WrittenAsPrintfWritesTheSameValue) {
+    auto printed = [](const char* format, double x) {
+        char text[512];
+        std::snprintf(text, sizeof text, format, x);
+        return std::string(text);
+    };
+    auto check = [&](double x) {
+        const KDecimal d = PreciseOfText(printed("%.40e", x).c_str());
+        char text[kPreciseTextMax];
+        EXPECT_EQ(std::string(text, static_cast<size_t>(WritePreciseText(d, text))),
+                  printed("%.20g", x))
+            << printed("%.40e", x);
+        EXPECT_EQ(PreciseFixedText(d), printed("%f", x)) << printed("%.40e", x);
+    };
+    for (double x : {0.0, -0.0, 1.0, 0.5, 1e-4, 1e-5, 123456.0, 999999.5, 0.125, -2.5, 1e20, 1e21,
+                     0.0000005, 0.0000015, 1e15 + 0.5, 4503599627370497.0, 0x1p-100})
+        check(x);
+    std::mt19937_64 random(25);
+    std::uniform_int_distribution<int64_t> mantissa(-(int64_t{1} << 40), int64_t{1} << 40);
+    std::uniform_int_distribution<int> shift(-30, 40);
+    for (int i = 0; i < 3000; ++i)
+        check(std::ldexp(static_cast<double>(mantissa(random)), shift(random)));
+    // Halves and other short binary fractions: the ties of every rule.
+    for (int i = -2000; i <= 2000; ++i)
+        check(i / 16.0);
+}
+
+TEST(PreciseText, ReadingTakesTheLongestNumberAtTheStart) {
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"  -12.5e3xyz", "-12500"},
+        {"0.000", "0"},
+        {".000", "0"},
+        {"-.50x", "-0.5"},
+        {"-0", "-0"},
+        {"007.50", "7.5"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"1e", "1"},
+        {"1e+", "1"},
+        {"1d3", "1000"},
+        {"1D-3", "0.001"},
+        {"1.2.3", "1.2"},
+        {".", "0"},
+        {"-", "0"},
+        {"abc", "0"},
+        {"", "0"},
+        {"0x1F", "0"},
+        {"inf", "0"},
+        {"1e-99999999999999999999", "0"},
+    };
+    for (const Case& c : cases) {
+        char text[kPreciseTextMax];
+        EXPECT_EQ(
+            std::string(text, static_cast<size_t>(WritePreciseText(PreciseOfText(c.text), text))),
+            c.written)
+            << c.text;
+    }
+}
+
+TEST(PreciseText, FixedAndTruncatedForms) {
+    struct Case {
+        const char* text;
+        const char* fixed;  // "%f", as the variable dump writes it
+    } cases[] = {
+        {"0.0000005", "0.000000"},  // a tie goes to the even 0
+        {"0.0000015", "0.000002"},
+        {"0.00000050001", "0.000001"},
+        {"-0.0000001", "-0.000000"},
+        {"123.4567895", "123.456790"},
+        {"1e-6176", "0.000000"},
+        {"12345678901234567890123456789012345678", "12345678901234567890123456789012350000.000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreciseFixedText(PreciseOfText(c.text)), c.fixed) << c.text;
+    EXPECT_EQ(PreciseFixedText(PreciseOfText("1e6144")).size(), 6145u + 7u);
+    EXPECT_EQ(PreciseFixedText(PreciseNaNAfter(0)), "-nan");
+
+    struct Truncated {
+        const char* text;
+        bool fits;
+        int64_t n;
+    } truncated[] = {
+        {"-9223372036854775808.9", true, INT64_MIN},
+        {"9223372036854775807.9", true, INT64_MAX},
+        {"9223372036854775808", false, 0},
+        {"1e19", false, 0},
+        {"-0.99", true, 0},
+    };
+    for (const Truncated& t : truncated) {
+        int64_t n = -1;
+        EXPECT_EQ(PreciseTruncate(PreciseOfText(t.text), n), t.fits) << t.text;
+        EXPECT_EQ(n, t.n) << t.text;
+    }
+    int64_t n = 0;
+    EXPECT_FALSE(PreciseTruncate(
+        PreciseArithmetic(KPreciseOp::Div, PreciseOfInteger(1), PreciseOfInteger(0)), n));
 }
 
 TEST_F(Precise, StringsBehaveAsWithSinglePrecision) {
@@ -227,12 +398,17 @@ TEST_F(Precise, VariablesKeepThePreciseValue) {
 }
 
 TEST_F(Precise, TheNumbersCanChangeBetweenLines) {
-    Check({{"x = 16777217", "nothing"}});
+    Check({{"x = 16777217", "nothing"}, {"w = 0.1", "nothing"}});
+    // A precise number reads as the single-precision number nearest to it.
     in.preciseNumbers = false;
     Check({{"x", "1.67772e+07"},
            {"x == 16777216", "1"},
            {"0.1 * 0.1 == 0.01", "0"},
-           {"y = 0.1", "nothing"}});
+           {"y = 0.1", "nothing"},
+           {"w *= 3", "nothing"},
+           {"q",
+            "error: Unknown variable q.3 vars:(x=16777216.000000) (w=0.300000) (y=0.100000)  at "
+            "Op 0/1"}});
     in.preciseNumbers = true;
     // A single-precision number reads as the shortest decimal that gives it back.
     Check({{"x", "16777217"}, {"x == 16777216", "0"}, {"y", "0.1"}, {"y * 3 == 0.3", "1"}});
