@@ -37,7 +37,7 @@ int CheckExisting(const std::string& location, const std::string& text, bool* sa
     *same = false;
     struct stat st;
     if (lstat(location.c_str(), &st) != 0) return 0;  // nothing there yet
-    if (S_ISLNK(st.st_mode) && stat(location.c_str(), &st) != 0) return ENOENT;
+    if (S_ISLNK(st.st_mode) && stat(location.c_str(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     const int fd = open(location.c_str(), O_RDONLY | O_CLOEXEC);
@@ -64,9 +64,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::string SaveErrorText(int error) {
+    if (error == kLinkNotMoved)
+        return "it is a symbolic link to a file Lintrel could not read as its own settings, "
+               "which it neither moves aside nor writes over";
+    return std::strerror(error);
+}
+
 std::string KSaveOutcome::Describe() const {
     if (Ok()) return std::string();
-    return location + ": " + std::strerror(error);
+    return location + ": " + SaveErrorText(error);
 }
 
 KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text,
@@ -91,6 +98,7 @@ int SetDamagedFileAside(const std::string& location, std::string* keptAs) {
     if (keptAs) keptAs->clear();
     struct stat st;
     if (lstat(location.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode)) return kLinkNotMoved;
     if (!S_ISREG(st.st_mode)) return EEXIST;
     const std::string base = location + ".damaged";
     for (int n = 0; n < 10000; ++n) {

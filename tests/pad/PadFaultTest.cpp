@@ -149,6 +149,12 @@ TEST_F(PadFault, SettingsPathHoldsSomethingElse) {
              std::filesystem::create_symlink(path + ".gone", path);
          },
          "No such file or directory"},
+        {"a link to itself",
+         [](const std::string& path) {
+             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+             std::filesystem::create_symlink(path, path);
+         },
+         "Too many levels of symbolic links"},
         {"a FIFO",
          [](const std::string& path) {
              std::filesystem::create_directories(std::filesystem::path(path).parent_path());
