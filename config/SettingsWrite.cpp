@@ -47,9 +47,10 @@ int CheckExisting(const std::string& location, const std::string& text, bool* sa
     return 0;
 }
 
-void MakeFolderOf(const std::string& location) {
+void MakeFolderOf(const std::string& location, mode_t mode) {
     const size_t slash = location.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirectories(location.substr(0, slash).c_str());
+    if (slash != std::string::npos && slash > 0)
+        MakeDirectories(location.substr(0, slash).c_str(), mode);
 }
 
 // Renames from to to unless to exists; errno on failure.
@@ -77,7 +78,7 @@ std::string KSaveOutcome::Describe() const {
 }
 
 KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text,
-                               bool makeFolders) {
+                               bool makeFolders, KFileAudience audience) {
     KSaveOutcome outcome;
     outcome.location = location;
     if (location.empty()) {
@@ -87,9 +88,11 @@ KSaveOutcome WriteSettingsText(const std::string& location, const std::string& t
     bool same = false;
     outcome.error = CheckExisting(location, text, &same);
     if (outcome.error != 0 || same) return outcome;
-    if (makeFolders) MakeFolderOf(location);
+    const bool all = audience == KFileAudience::AllUsers;
+    if (makeFolders) MakeFolderOf(location, all ? kSharedFolderMode : kPrivateFolderMode);
     int error = 0;
-    if (!ReplaceFileContents(location.c_str(), text.data(), text.size(), &error))
+    if (!ReplaceFileContents(location.c_str(), text.data(), text.size(), &error,
+                             all ? 0644 : kNewFileMode))
         outcome.error = error != 0 ? error : EIO;
     return outcome;
 }

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Who a settings file is for: the user (layers 1 and 3), or every user of the machine (layers 0
+// and 2), who must be able to read what is written there.
+enum class KFileAudience { User, AllUsers };
+
 // SetDamagedFileAside's answer for a symbolic link at the location: the file it points to is
 // neither moved nor written over, wherever it is. Not an errno (those are positive).
 constexpr int kLinkNotMoved = -1;
@@ -26,13 +30,16 @@ struct KSaveOutcome {
 };
 
 // Writes text as the whole content of the settings file at location: the one way a settings
-// file is written. With makeFolders, the missing folders on its path are made first. Something
+// file is written. With makeFolders, the missing folders on its path are made first. The folders
+// made and a new file are for the user alone (0700, 0600), or readable by all for AllUsers
+// (0755, 0644), whatever the umask. Something
 // at location that is not a regular file, or a link to one, is never written over: a folder
 // fails with EISDIR, a link to nothing with ENOENT (a loop of links with ELOOP), a device, FIFO
 // or socket with EINVAL; a file this process cannot read fails with the errno of opening it, as
 // its content would be lost.
 KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text,
-                               bool makeFolders = true);
+                               bool makeFolders = true,
+                               KFileAudience audience = KFileAudience::User);
 
 // Moves the regular file at location, whose content could not be read, to the first free name
 // of location + ".damaged", ".damaged.1", ".damaged.2", ... (never over an existing file),

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr mode_t kPrivateFolder = 0700;
 constexpr int kMostLinks = 40;  // as the kernel allows in one path
 
 // Closes a descriptor at the end of a scope.
@@ -73,7 +72,7 @@ bool IsAbsolutePath(const char* path) {
     return path && path[0] == '/';
 }
 
-bool MakeDirectories(const char* path) {
+bool MakeDirectories(const char* path, mode_t mode) {
     if (!path || !*path) return false;
     const std::string whole = path;
     // Walked one name at a time from an open folder, so that the working directory stays where
@@ -86,7 +85,7 @@ bool MakeDirectories(const char* path) {
         const std::string name = whole.substr(begin, end - begin);
         begin = end + 1;
         if (name.empty()) continue;
-        const bool made = mkdirat(at.fd, name.c_str(), kPrivateFolder) == 0;
+        const bool made = mkdirat(at.fd, name.c_str(), mode) == 0;
         if (!made && errno != EEXIST) return false;
         // A folder already there may be reached through a link; one just made is not followed.
         KFd next{openat(at.fd, name.c_str(),
@@ -94,8 +93,8 @@ bool MakeDirectories(const char* path) {
         if (next.fd < 0) return false;
         // The umask may have taken some of the owner's own rights away.
         struct stat st;
-        if (made && (fstat(next.fd, &st) != 0 || (st.st_mode & 07777) != kPrivateFolder) &&
-            fchmodat(at.fd, name.c_str(), kPrivateFolder, 0) != 0)
+        if (made && (fstat(next.fd, &st) != 0 || (st.st_mode & 07777) != mode) &&
+            fchmodat(at.fd, name.c_str(), mode, 0) != 0)
             return false;
         std::swap(at.fd, next.fd);
     }

@@ -1,17 +1,24 @@
 // Paths and folders on Linux: what counts as an absolute path, the real path of a file (the one
 // every program reaching it writes), and making a folder with every missing folder above it,
-// for this user alone.
+// for this user alone unless it is meant for all users.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+
+// The modes of folders made for one user's files, and for files every user reads.
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kSharedFolderMode = 0755;
 
 // True for a path that begins with "/"; false for a relative path and for null.
 bool IsAbsolutePath(const char* path);
 
 // Creates every missing directory along path, like mkdir -p, without changing the working
-// directory. The directories it makes are for this user alone (0700), whatever the umask;
-// those already there are left as they are. Returns whether path is a directory afterwards.
-bool MakeDirectories(const char* path);
+// directory. The directories it makes get mode (by default for this user alone), whatever the
+// umask; those already there are left as they are. Returns whether path is a directory
+// afterwards.
+bool MakeDirectories(const char* path, mode_t mode = kPrivateFolderMode);
 
 // The absolute path of the file at path with every symbolic link resolved: those on its folders
 // and the file itself when it is one (a chain of links, and a link to something that does not

@@ -83,7 +83,7 @@ const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops) {
     return before;
 }
 
-KFileReplacement::KFileReplacement(const char* path) : ops(*currentOps) {
+KFileReplacement::KFileReplacement(const char* path, mode_t newFileMode) : ops(*currentOps) {
     if (!path || !*path) {
         error = ENOENT;
         return;
@@ -97,10 +97,10 @@ KFileReplacement::KFileReplacement(const char* path) : ops(*currentOps) {
     }
     // The process id keeps two programs saving the same file from sharing a temporary.
     temp = TemporaryName(target, getpid());
-    ok = CreateTemporary(existed ? &old : nullptr);
+    ok = CreateTemporary(existed ? &old : nullptr, newFileMode);
 }
 
-bool KFileReplacement::CreateTemporary(const struct stat* old) {
+bool KFileReplacement::CreateTemporary(const struct stat* old, mode_t newFileMode) {
     // For the user alone at first: the group a new file gets may not be the old file's.
     errno = 0;
     int fd = ops.create(temp.c_str(), 0600);
@@ -126,7 +126,7 @@ bool KFileReplacement::CreateTemporary(const struct stat* old) {
     // Held until the file is closed: a temporary nobody holds is left from a writer that died
     // (RemoveStaleReplacements).
     flock(fd, LOCK_EX | LOCK_NB);
-    mode_t mode = kNewFileMode;
+    mode_t mode = newFileMode;
     if (old) {
         mode = old->st_mode & 07777;
         struct stat now;
@@ -225,8 +225,9 @@ void RemoveStaleReplacements(const char* path) {
     closedir(dir);
 }
 
-bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error) {
-    KFileReplacement replacement(path);
+bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error,
+                         mode_t newFileMode) {
+    KFileReplacement replacement(path, newFileMode);
     replacement.Write(data, size);
     const bool done = replacement.Commit();
     if (error) *error = replacement.Error();

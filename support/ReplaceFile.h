@@ -34,20 +34,21 @@ const KFileWriteOps& SystemFileWriteOps();
 // the ones installed before. For tests.
 const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops);
 
-// The permission bits of a file a replacement makes where there was none: for its user alone.
+// The permission bits of a file a replacement makes where there was none, unless told
+// otherwise: for its user alone.
 constexpr mode_t kNewFileMode = 0600;
 
 // One replacement of a file's content, written in pieces. The file replaced is the one at
 // RealFilePath(path) (Paths.h): a symbolic link is followed and its target replaced; an
 // existing target that is not a regular file is refused. The new file keeps the old file's
 // owner, group and permission bits (where the owner or group cannot be kept, the bits that
-// would open it to another user's group are dropped); a new file gets kNewFileMode whatever the
+// would open it to another user's group are dropped); a new file gets newFileMode whatever the
 // umask. The temporary is created for the user alone and is given the old file's owner before
 // its mode. Until Commit succeeds the old file (or its absence) is untouched; a replacement
 // destroyed without a successful Commit removes its temporary file.
 class KFileReplacement {
 public:
-    explicit KFileReplacement(const char* path);
+    explicit KFileReplacement(const char* path, mode_t newFileMode = kNewFileMode);
     KFileReplacement(const KFileReplacement&) = delete;
     KFileReplacement& operator=(const KFileReplacement&) = delete;
     ~KFileReplacement();
@@ -61,7 +62,7 @@ public:
     int Error() const { return error; }
 
 private:
-    bool CreateTemporary(const struct stat* old);
+    bool CreateTemporary(const struct stat* old, mode_t newFileMode);
     void Abandon();
     void Fail(int fallback = EIO);
     const KFileWriteOps& ops;
@@ -79,4 +80,5 @@ void RemoveStaleReplacements(const char* path);
 
 // Writes size bytes of data as the whole new content of path, as one KFileReplacement.
 // *error (when given) gets its Error().
-bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error = nullptr);
+bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error = nullptr,
+                         mode_t newFileMode = kNewFileMode);
