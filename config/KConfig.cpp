@@ -9,6 +9,15 @@
 #include "core/CLocale.h"
 #include "support/Log.h"
 
+namespace {
+
+// Layers 0 and 2 are the settings of every user of the machine.
+KFileAudience AudienceOf(int layer) {
+    return layer == 0 || layer == 2 ? KFileAudience::AllUsers : KFileAudience::User;
+}
+
+}  // namespace
+
 KConfig::KConfig() {
     for (KConfigLayer& layer : layers)
         layer.tree = std::make_unique<KConfigTree>();
@@ -169,7 +178,7 @@ KSaveOutcome KConfig::SaveLayerNow(int layer) {
     if (IsRegistryLocation(l.location.CStr())) {
         if (!l.tree->Save(l.location.CStr()).Ok()) outcome.error = EIO;
     } else if ((outcome.error = KeepDamagedFile(layer)) == 0) {
-        outcome = WriteSettingsText(outcome.location, LayerText(layer));
+        outcome = WriteSettingsText(outcome.location, LayerText(layer), true, AudienceOf(layer));
     }
     if (outcome.Ok()) l.changed = l.tree->modified = false;
     return outcome;
@@ -201,7 +210,7 @@ void KConfig::SaveLayerInBackground(int layer) {
         writer = std::make_unique<KSettingsWriter>();
         writer->SetWatcher(backgroundWatcher);
     }
-    writer->Submit(l.location.CStr(), std::move(text));
+    writer->Submit(l.location.CStr(), std::move(text), AudienceOf(layer));
 }
 
 void KConfig::SetBackgroundSaveWatcher(std::function<void()> watcher) {

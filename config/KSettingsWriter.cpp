@@ -11,7 +11,7 @@ KSettingsWriter::~KSettingsWriter() {
     thread.join();
 }
 
-void KSettingsWriter::Submit(std::string location, std::string text) {
+void KSettingsWriter::Submit(std::string location, std::string text, KFileAudience audience) {
     {
         const std::lock_guard<std::mutex> hold(lock);
         bool replaced = false;
@@ -22,7 +22,7 @@ void KSettingsWriter::Submit(std::string location, std::string text) {
                 break;
             }
         }
-        if (!replaced) jobs.push_back({std::move(location), std::move(text)});
+        if (!replaced) jobs.push_back({std::move(location), std::move(text), audience});
         if (!thread.joinable()) thread = std::thread(&KSettingsWriter::Run, this);
     }
     wake.notify_one();
@@ -49,7 +49,7 @@ void KSettingsWriter::Run() {
         jobs.pop_front();
         busy = true;
         hold.unlock();
-        KSaveOutcome outcome = WriteSettingsText(job.location, job.text);
+        KSaveOutcome outcome = WriteSettingsText(job.location, job.text, true, job.audience);
         hold.lock();
         busy = false;
         outcomes.push_back(std::move(outcome));

@@ -22,8 +22,10 @@ public:
     KSettingsWriter& operator=(const KSettingsWriter&) = delete;
     ~KSettingsWriter();
 
-    // Queues text to be written to location (WriteSettingsText); starts the thread on first use.
-    void Submit(std::string location, std::string text);
+    // Queues text to be written to location (WriteSettingsText, for audience); starts the thread
+    // on first use.
+    void Submit(std::string location, std::string text,
+                KFileAudience audience = KFileAudience::User);
     // Blocks until no job is waiting or running.
     void Wait();
     // The outcomes of the jobs finished since the last call, oldest first.
@@ -36,6 +38,7 @@ public:
 private:
     struct Job {
         std::string location, text;
+        KFileAudience audience;
     };
     void Run();
 

@@ -37,7 +37,7 @@ int CheckExisting(const std::string& location, const std::string& text, bool* sa
     *same = false;
     struct stat st;
     if (lstat(location.c_str(), &st) != 0) return 0;  // nothing there yet
-    if (S_ISLNK(st.st_mode) && stat(location.c_str(), &st) != 0) return ENOENT;
+    if (S_ISLNK(st.st_mode) && stat(location.c_str(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) return EINVAL;
     const int fd = open(location.c_str(), O_RDONLY | O_CLOEXEC);
@@ -47,9 +47,10 @@ int CheckExisting(const std::string& location, const std::string& text, bool* sa
     return 0;
 }
 
-void MakeFolderOf(const std::string& location) {
+void MakeFolderOf(const std::string& location, mode_t mode) {
     const size_t slash = location.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirectories(location.substr(0, slash).c_str());
+    if (slash != std::string::npos && slash > 0)
+        MakeDirectories(location.substr(0, slash).c_str(), mode);
 }
 
 // Renames from to to unless to exists; errno on failure.
@@ -64,13 +65,20 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::string SaveErrorText(int error) {
+    if (error == kLinkNotMoved)
+        return "it is a symbolic link to a file Lintrel could not read as its own settings, "
+               "which it neither moves aside nor writes over";
+    return std::strerror(error);
+}
+
 std::string KSaveOutcome::Describe() const {
     if (Ok()) return std::string();
-    return location + ": " + std::strerror(error);
+    return location + ": " + SaveErrorText(error);
 }
 
 KSaveOutcome WriteSettingsText(const std::string& location, const std::string& text,
-                               bool makeFolders) {
+                               bool makeFolders, KFileAudience audience) {
     KSaveOutcome outcome;
     outcome.location = location;
     if (location.empty()) {
@@ -80,9 +88,11 @@ KSaveOutcome WriteSettingsText(const std::string& location, const std::string& t
     bool same = false;
     outcome.error = CheckExisting(location, text, &same);
     if (outcome.error != 0 || same) return outcome;
-    if (makeFolders) MakeFolderOf(location);
+    const bool all = audience == KFileAudience::AllUsers;
+    if (makeFolders) MakeFolderOf(location, all ? kSharedFolderMode : kPrivateFolderMode);
     int error = 0;
-    if (!ReplaceFileContents(location.c_str(), text.data(), text.size(), &error))
+    if (!ReplaceFileContents(location.c_str(), text.data(), text.size(), &error,
+                             all ? 0644 : kNewFileMode))
         outcome.error = error != 0 ? error : EIO;
     return outcome;
 }
@@ -91,6 +101,7 @@ int SetDamagedFileAside(const std::string& location, std::string* keptAs) {
     if (keptAs) keptAs->clear();
     struct stat st;
     if (lstat(location.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode)) return kLinkNotMoved;
     if (!S_ISREG(st.st_mode)) return EEXIST;
     const std::string base = location + ".damaged";
     for (int n = 0; n < 10000; ++n) {

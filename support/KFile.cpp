@@ -61,17 +61,8 @@ void Trace(const char* event, const TraceEntry& e) {
     if (table.echo) LogMessage("%s: %s [%5d] %s", stamp.CStr(), event, e.serial, e.name);
 }
 
-}  // namespace
-
-FILE* kfopen(const char* name, const char* mode) {
-    if (!name || !*name) {
-        LogMessage("ERROR: kfopen called with empty filename!");
-        return nullptr;
-    }
-    if (!mode || !*mode) return nullptr;
-    FILE* f = std::fopen(name, mode);
-    if (!f) return nullptr;
-
+// Enters the open stream f in the table and traces its opening.
+FILE* Traced(FILE* f, const char* name, const char* mode) {
     const std::lock_guard<std::mutex> hold(tableLock);
     TraceEntry* e = nullptr;
     for (TraceEntry& candidate : table.entries) {
@@ -90,6 +81,29 @@ FILE* kfopen(const char* name, const char* mode) {
     e->name[kNameBytes - 1] = 0;
     Trace(e->write ? "openw" : "openr", *e);
     return f;
+}
+
+// Whether name and mode may be opened; an empty name is logged.
+bool Acceptable(const char* name, const char* mode) {
+    if (!name || !*name) {
+        LogMessage("ERROR: kfopen called with empty filename!");
+        return false;
+    }
+    return mode && *mode;
+}
+
+}  // namespace
+
+FILE* kfopen(const char* name, const char* mode) {
+    if (!Acceptable(name, mode)) return nullptr;
+    FILE* f = std::fopen(name, mode);
+    return f ? Traced(f, name, mode) : nullptr;
+}
+
+FILE* kfdopen(int fd, const char* name, const char* mode) {
+    if (!Acceptable(name, mode)) return nullptr;
+    FILE* f = fdopen(fd, mode);
+    return f ? Traced(f, name, mode) : nullptr;
 }
 
 int kfclose(FILE* stream) {

@@ -17,6 +17,11 @@
 // 259 characters in the trace entry and its lines.
 FILE* kfopen(const char* name, const char* mode);
 
+// Makes a stream of the open descriptor fd like fdopen, traced under name as kfopen traces a
+// file it opens. On failure gives null and leaves fd open. An empty name is refused as kfopen
+// refuses it. For files opened with flags fopen has no letter for (O_EXCL with a mode).
+FILE* kfdopen(int fd, const char* name, const char* mode);
+
 // Closes like fclose and returns its result; a stream the table knows gets a close line.
 int kfclose(FILE* stream);
 

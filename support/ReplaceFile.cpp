@@ -14,9 +14,13 @@
 #include <ctime>
 
 #include "support/KFile.h"
+#include "support/Paths.h"
 
 namespace {
 
+int SystemCreate(const char* path, mode_t mode) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
 size_t SystemWrite(const void* data, size_t size, FILE* f) {
     return std::fwrite(data, 1, size, f);
 }
@@ -24,17 +28,8 @@ int SystemSync(FILE* f) {
     return fsync(fileno(f));
 }
 
-const KFileWriteOps systemOps = {SystemWrite, std::fflush, SystemSync, std::rename};
+const KFileWriteOps systemOps = {SystemCreate, SystemWrite, std::fflush, SystemSync, std::rename};
 const KFileWriteOps* currentOps = &systemOps;
-
-// The file that is really replaced: the target of a symbolic link, else path itself.
-std::string ResolveTarget(const char* path) {
-    char* real = realpath(path, nullptr);
-    if (!real) return path;
-    std::string target = real;
-    std::free(real);
-    return target;
-}
 
 std::string TemporaryName(const std::string& target, pid_t pid) {
     return target + "." + std::to_string(pid) + ".tmp";
@@ -88,31 +83,79 @@ const KFileWriteOps* SetFileWriteOps(const KFileWriteOps* ops) {
     return before;
 }
 
-KFileReplacement::KFileReplacement(const char* path) : ops(*currentOps) {
+KFileReplacement::KFileReplacement(const char* path, mode_t newFileMode) : ops(*currentOps) {
     if (!path || !*path) {
         error = ENOENT;
         return;
     }
-    target = ResolveTarget(path);
+    target = RealFilePath(path);
     struct stat old;
-    bool existed = stat(target.c_str(), &old) == 0;
+    const bool existed = stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) {
         error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return;
     }
     // The process id keeps two programs saving the same file from sharing a temporary.
     temp = TemporaryName(target, getpid());
+    ok = CreateTemporary(existed ? &old : nullptr, newFileMode);
+}
+
+bool KFileReplacement::CreateTemporary(const struct stat* old, mode_t newFileMode) {
+    // For the user alone at first: the group a new file gets may not be the old file's.
     errno = 0;
-    file = kfopen(temp.c_str(), "wb");
+    int fd = ops.create(temp.c_str(), 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by an earlier process of this number, or put there by someone else (a link, say):
+        // never written through, taken away; whatever comes in its place meanwhile is refused.
+        if (unlink(temp.c_str()) == 0)
+            fd = ops.create(temp.c_str(), 0600);
+        else
+            errno = EEXIST;
+    }
+    if (fd < 0) {
+        Fail();
+        return false;
+    }
+    file = kfdopen(fd, temp.c_str(), "wb");
     if (!file) {
         Fail();
-        return;
+        close(fd);
+        unlink(temp.c_str());
+        return false;
     }
     // Held until the file is closed: a temporary nobody holds is left from a writer that died
     // (RemoveStaleReplacements).
-    flock(fileno(file), LOCK_EX | LOCK_NB);
-    if (existed) fchmod(fileno(file), old.st_mode & 07777);
-    ok = true;
+    flock(fd, LOCK_EX | LOCK_NB);
+    mode_t mode = newFileMode;
+    if (old) {
+        mode = old->st_mode & 07777;
+        struct stat now;
+        bool known = fstat(fd, &now) == 0;
+        if (known && (now.st_uid != old->st_uid || now.st_gid != old->st_gid)) {
+            // Root keeps the owner of a file it saves for another user; anyone else keeps at
+            // least the group where they belong to it.
+            if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+                [[maybe_unused]] const int groupKept =
+                    fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+            }
+            known = fstat(fd, &now) == 0;
+        }
+        if (!known) {
+            Fail();
+            Abandon();
+            return false;
+        }
+        if (now.st_uid != old->st_uid) mode &= ~S_ISUID;
+        // Another group than the old file's must not get the rights the old group had.
+        if (now.st_gid != old->st_gid) mode &= ~(S_ISGID | S_IRWXG);
+    }
+    // The bits are set now, whatever the umask made of them.
+    if (fchmod(fd, mode) != 0) {
+        Fail();
+        Abandon();
+        return false;
+    }
+    return true;
 }
 
 KFileReplacement::~KFileReplacement() {
@@ -160,7 +203,7 @@ bool KFileReplacement::Commit() {
 
 void RemoveStaleReplacements(const char* path) {
     if (!path || !*path) return;
-    const std::string target = ResolveTarget(path);
+    const std::string target = RealFilePath(path);
     const std::string folder = FolderOf(target);
     const std::string base = target.substr(target.rfind('/') + 1);
     DIR* dir = opendir(folder.c_str());
@@ -182,8 +225,9 @@ void RemoveStaleReplacements(const char* path) {
     closedir(dir);
 }
 
-bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error) {
-    KFileReplacement replacement(path);
+bool ReplaceFileContents(const char* path, const char* data, size_t size, int* error,
+                         mode_t newFileMode) {
+    KFileReplacement replacement(path, newFileMode);
     replacement.Write(data, size);
     const bool done = replacement.Commit();
     if (error) *error = replacement.Error();

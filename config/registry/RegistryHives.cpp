@@ -54,7 +54,9 @@ bool OpenHive(KHive hive, KSqliteRegistry::KHiveAccess access, KSqliteRegistry* 
     if (access == KSqliteRegistry::HA_Write) {
         // A folder that cannot be made shows up as a file that cannot be opened.
         const int slash = path.FindLast('/');
-        if (slash > 0) MakeDirectories(path.Mid(0, slash).CStr());
+        if (slash > 0)
+            MakeDirectories(path.Mid(0, slash).CStr(),
+                            hive == HV_LocalMachine ? kSharedFolderMode : kPrivateFolderMode);
     }
     return store->Open(path.CStr(), access);
 }

@@ -176,8 +176,9 @@ int KilledBeforeRename(const char*, const char*) {
 // A save that cannot complete reports failure and leaves the previous file as it was.
 TEST_F(ConfigFileTest, FailedSaveKeepsThePreviousFile) {
     const KFileWriteOps& real = SystemFileWriteOps();
-    const KFileWriteOps fullDisk = {ShortWrite, real.flush, real.sync, real.rename};
-    const KFileWriteOps killed = {real.write, real.flush, real.sync, KilledBeforeRename};
+    const KFileWriteOps fullDisk = {real.create, ShortWrite, real.flush, real.sync, real.rename};
+    const KFileWriteOps killed = {real.create, real.write, real.flush, real.sync,
+                                  KilledBeforeRename};
     for (const KFileWriteOps* ops : {&fullDisk, &killed}) {
         WriteFile(Path(), kSmall);
         KConfigTree tree;

@@ -100,13 +100,52 @@ TEST_F(GlobalConfigTest, FirstRun) {
     EXPECT_EQ(config.GetIntOrCreate("Window/X", 0, -1), 0);
     EXPECT_EQ(config.GetIntOrCreate("Window/W", 400, -1), 400);
     EXPECT_EQ(config.GetInt("Text/Lines", 0, -1), 0);
+    // Whatever the umask, what the store makes is for the user alone.
+    const mode_t mask = umask(022);
     ResetGlobalConfig();
+    umask(mask);
 
     EXPECT_FALSE(GlobalConfigBuilt());
     EXPECT_EQ(ReadFile(User("Quorvelmark/padtest/Settings.cfg")),
               "Root {\r\n\tWindow {\r\n\t\tX = '0'\r\n\t\tW = '400'\r\n\t}\r\n}\r\n");
     EXPECT_EQ(folder.Listing(), "home");
     EXPECT_EQ(folder.Listing("home/Quorvelmark"), "padtest");
+    for (const char* made : {"", "Quorvelmark", "Quorvelmark/padtest"}) {
+        struct stat st;
+        ASSERT_EQ(stat(User(made).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
+    struct stat st;
+    ASSERT_EQ(stat(User("Quorvelmark/padtest/Settings.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The all-users layers (0 and 2), written by an administrator, stay readable by every user
+// whatever the umask; the user's own layers are the user's alone.
+TEST_F(GlobalConfigTest, AllUsersLayersAreReadableByAll) {
+    for (int layer = 0; layer < 4; ++layer)
+        GlobalConfig().SetString("Window/Title", "all", layer);
+    const mode_t mask = umask(077);
+    ResetGlobalConfig();
+    umask(mask);
+    struct Case {
+        std::string path;
+        mode_t mode;
+    } cases[] = {
+        {Common(""), 0755},
+        {Common("Quorvelmark"), 0755},
+        {Common("Quorvelmark/padtest"), 0755},
+        {Common("Quorvelmark/KConfig_GlobalSettings.cfg"), 0644},
+        {Common("Quorvelmark/padtest/Settings.cfg"), 0644},
+        {User("Quorvelmark"), 0700},
+        {User("Quorvelmark/KConfig_GlobalSettings.cfg"), 0600},
+        {User("Quorvelmark/padtest/Settings.cfg"), 0600},
+    };
+    for (const Case& c : cases) {
+        struct stat st;
+        ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.path;
+    }
 }
 
 // Layer 2 gives the width; storing it puts a copy into layer 3 and leaves layer 2's file.

@@ -125,4 +125,29 @@ TEST_F(LayerSaveTest, DamagedFileIsKeptBeforeItIsWrittenOver) {
     EXPECT_EQ(ReadFile(file), "Root = ''\r\n") << "a file of the store's own from now on";
 }
 
+// A settings file that is a link to a file not wholly the store's own: the file it points to may
+// be anyone's, anywhere, so it is neither moved aside nor written over, and every save says so.
+TEST_F(LayerSaveTest, LinkToAFileNotTheStoresOwnIsLeftAlone) {
+    std::filesystem::create_directories(folder / "lintrel");
+    const std::string foreign = folder / "notes.ini";
+    WriteFile(foreign, "[General]\nwidth=3\n");
+    std::filesystem::create_symlink(foreign, file);
+    Open();
+    std::string keptAs = "before";
+    EXPECT_EQ(Store().KeepDamagedFile(kUser, &keptAs), kLinkNotMoved);
+    EXPECT_EQ(keptAs, "");
+    Store().SetString("Text/Line_0", "typed", -1);
+    const KSaveOutcome outcome = Store().SaveLayerNow(kUser);
+    EXPECT_EQ(outcome.error, kLinkNotMoved);
+    EXPECT_EQ(outcome.Describe(), file +
+                                      ": it is a symbolic link to a file Lintrel could not read as "
+                                      "its own settings, which it neither moves aside nor writes "
+                                      "over");
+    EXPECT_TRUE(Store().layers[kUser].changed) << "to be saved once the way is clear";
+    EXPECT_EQ(ReadFile(foreign), "[General]\nwidth=3\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(folder.Listing("lintrel"), "Settings.cfg");
+    Store().DiscardChanges();
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ TEST(SettingsWriter, OrderCoalescingAndOutcomes) {
     TempFolder folder;
     const std::string a = folder / "a.cfg", b = folder / "b.cfg", c = folder / "c/c.cfg";
     const KFileWriteOps& real = SystemFileWriteOps();
-    const KFileWriteOps gated{real.write, real.flush, GatedSync, RecordedRename};
+    const KFileWriteOps gated{real.create, real.write, real.flush, GatedSync, RecordedRename};
     ScopedWriteOps ops(gated);
     {
         KSettingsWriter writer;

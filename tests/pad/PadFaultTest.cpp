@@ -68,8 +68,8 @@ int KilledBeforeRename(const char*, const char*) {
 
 TEST_F(PadFault, FailedWritesKeepThePreviousFile) {
     const KFileWriteOps& real = SystemFileWriteOps();
-    const KFileWriteOps fullDisk{FullDisk, real.flush, real.sync, real.rename};
-    const KFileWriteOps badSync{real.write, real.flush, FailingSync, real.rename};
+    const KFileWriteOps fullDisk{real.create, FullDisk, real.flush, real.sync, real.rename};
+    const KFileWriteOps badSync{real.create, real.write, real.flush, FailingSync, real.rename};
     for (const KFileWriteOps* ops : {&fullDisk, &badSync}) {
         std::filesystem::remove_all(folder / "home");
         Session("first text\r\nx = 5");
@@ -95,7 +95,8 @@ TEST_F(PadFault, KillBetweenWritingAndRenaming) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         const KFileWriteOps& real = SystemFileWriteOps();
-        const KFileWriteOps killed{real.write, real.flush, real.sync, KilledBeforeRename};
+        const KFileWriteOps killed{real.create, real.write, real.flush, real.sync,
+                                   KilledBeforeRename};
         SetFileWriteOps(&killed);
         Session("never saved");
         _exit(0);
@@ -148,6 +149,12 @@ TEST_F(PadFault, SettingsPathHoldsSomethingElse) {
              std::filesystem::create_symlink(path + ".gone", path);
          },
          "No such file or directory"},
+        {"a link to itself",
+         [](const std::string& path) {
+             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+             std::filesystem::create_symlink(path, path);
+         },
+         "Too many levels of symbolic links"},
         {"a FIFO",
          [](const std::string& path) {
              std::filesystem::create_directories(std::filesystem::path(path).parent_path());

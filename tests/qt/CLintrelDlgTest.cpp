@@ -370,6 +370,32 @@ private slots:
         QVERIFY(dlg.SaveAndClose());
     }
 
+    // A settings file that is a link to a file not the pad's own: that file is neither moved nor
+    // written over, and the bar and the closing question give that as the reason.
+    void LinkToAForeignFileIsTold() {
+        const QByteArray foreign = "[Window]\nwidth=3\n";
+        const QString target = folders.filePath("notes.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(foreign) == foreign.size());
+        file.close();
+        QFile::remove(SettingsFile());
+        QVERIFY(QFile::link(target, SettingsFile()));
+        Restart();
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        const QString reason = QString::fromStdString(SaveErrorText(kLinkNotMoved));
+        QVERIFY2(dlg.BarMessage().contains(SettingsFile()) && dlg.BarMessage().contains(reason),
+                 qPrintable(dlg.BarMessage()));
+        QVERIFY(reason.contains("symbolic link"));
+        QString said;
+        AnswerFailedSave("Close without saving", &said);
+        QVERIFY(dlg.SaveAndClose());
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        QCOMPARE(ReadAll(target), foreign);
+        QVERIFY(QFileInfo(SettingsFile()).isSymLink());
+    }
+
     // Enter saves the pad at once, without closing it.
     void EnterSavesTheFile() {
         CLintrelDlg dlg(*config);

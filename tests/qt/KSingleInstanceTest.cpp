@@ -113,12 +113,14 @@ class KSingleInstanceTest : public QObject {
     QTemporaryDir folders;
     QString runtime;
     QString temp;  // the test's own $TMPDIR
+    QString home;  // the test's own $HOME
     int tests = 0;
 
-    QString Settings(const char* user) const {
+    QString Settings(const QString& user) const {
         return folders.filePath(
-            QStringLiteral("%1/.config/Quorvelmark/lintrel/Settings.cfg").arg(QLatin1String(user)));
+            QStringLiteral("%1/.config/Quorvelmark/lintrel/Settings.cfg").arg(user));
     }
+    QString Settings(const char* user) const { return Settings(QString::fromLatin1(user)); }
 
 private slots:
     void init() {
@@ -130,6 +132,10 @@ private slots:
         temp = folders.filePath(QStringLiteral("tmp%1").arg(++tests));
         QDir().mkpath(temp);
         qputenv("TMPDIR", temp.toUtf8());
+        // The last private folder lies in the home's cache; never the real one.
+        home = folders.filePath(QStringLiteral("home%1").arg(tests));
+        qputenv("HOME", home.toUtf8());
+        qunsetenv("XDG_CACHE_HOME");
     }
 
     // A later start brings the open pad forward and ends; the lock lies beside the settings file
@@ -167,31 +173,54 @@ private slots:
     }
 
     // However a later start reaches the settings file (another runtime folder, none at all, a
-    // symlinked folder), it finds the one pad that is open on it.
+    // symlinked folder, a link on the file itself from another folder), and where the lock beside
+    // the file cannot be had (a folder the pad cannot write), it finds the one pad that is open on
+    // it.
     void OnePadPerFile_data() {
         QTest::addColumn<QByteArray>("laterRuntime");
-        QTest::addColumn<bool>("throughLink");
-        QTest::newRow("another runtime folder") << QByteArray("other") << false;
-        QTest::newRow("no runtime folder") << QByteArray() << false;
-        QTest::newRow("folder reached through a link") << QByteArray("runtime") << true;
+        QTest::addColumn<QString>("reach");  // "", "folder link", "file link"
+        QTest::addColumn<bool>("besideOutOfReach");
+        QTest::newRow("another runtime folder") << QByteArray("other") << QString() << false;
+        QTest::newRow("no runtime folder") << QByteArray() << QString() << false;
+        QTest::newRow("folder reached through a link")
+            << QByteArray("runtime") << QStringLiteral("folder link") << false;
+        QTest::newRow("file reached through a link")
+            << QByteArray("runtime") << QStringLiteral("file link") << false;
+        QTest::newRow("file through a link, another runtime folder")
+            << QByteArray("other") << QStringLiteral("file link") << false;
+        QTest::newRow("no lock beside the file") << QByteArray("runtime") << QString() << true;
+        QTest::newRow("no lock beside the file, file through a link")
+            << QByteArray("runtime") << QStringLiteral("file link") << true;
     }
     void OnePadPerFile() {
         QFETCH(QByteArray, laterRuntime);
-        QFETCH(bool, throughLink);
-        KSingleInstance open(Settings("c"));
+        QFETCH(QString, reach);
+        QFETCH(bool, besideOutOfReach);
+        // A folder at the lock's name: no lock file can be made there, as in a folder the pad may
+        // not write (which does not bind root).
+        const QString c = QStringLiteral("c%1").arg(tests);  // a file of the row's own
+        if (besideOutOfReach) QVERIFY(QDir().mkpath(Settings(c) + ".lock"));
+        KSingleInstance open(Settings(c));
         QCOMPARE(open.Claim(), KRole::First);
+        QCOMPARE(open.HoldsLockBeside(), !besideOutOfReach);
         QSignalSpy raised(&open, &KSingleInstance::RaiseRequested);
-        QString later = Settings("c");
-        if (throughLink) {
-            const QString link = folders.filePath(QStringLiteral("link-to-c"));
-            QVERIFY(QFile::link(QFileInfo(Settings("c")).path(), link));
+        QString later = Settings(c);
+        if (reach == QLatin1String("folder link")) {
+            const QString link = folders.filePath(QStringLiteral("link-to-") + c);
+            QVERIFY(QFile::link(QFileInfo(Settings(c)).path(), link));
             later = link + QStringLiteral("/Settings.cfg");
+        } else if (reach == QLatin1String("file link")) {
+            // Another settings folder whose file is a link to the pad's file (not made yet).
+            later = Settings(c + "-2");
+            QVERIFY(QDir().mkpath(QFileInfo(later).path()));
+            QVERIFY(QFile::link(Settings(c), later));
         }
         if (laterRuntime.isEmpty()) {
             qunsetenv("XDG_RUNTIME_DIR");
         } else {
             const QString other = folders.filePath(QString::fromLatin1(laterRuntime));
             QDir().mkpath(other);
+            QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", other.toUtf8());
         }
         QCOMPARE(LaterStart(later), KRole::Raised);
@@ -262,31 +291,54 @@ private slots:
         QCOMPARE(LaterStart(Settings("f")), KRole::Raised);
     }
 
-    // The folder's usual name in the temporary folder taken by someone else (a link, a folder
-    // others may enter): it is never used, and a private one of a random name is made instead.
-    void TakenFolderIsNotUsed_data() {
-        QTest::addColumn<bool>("link");
-        QTest::newRow("a link") << true;
-        QTest::newRow("a folder open to others") << false;
+    // The private folder's name in the temporary folder taken by someone else (a link, a folder
+    // others may enter, another user's folder): it is never used, and no other name is made
+    // there; the socket and lock go to the one fallback in the user's cache, made for the user
+    // alone, and every start finds them there.
+    void TakenNameIsNeverUsed_data() {
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("a link") << QStringLiteral("link");
+        QTest::newRow("a folder open to others") << QStringLiteral("open");
+        QTest::newRow("another user's folder") << QStringLiteral("theirs");
     }
-    void TakenFolderIsNotUsed() {
-        QFETCH(bool, link);
+    void TakenNameIsNeverUsed() {
+        QFETCH(QString, taken);
+        if (taken == QLatin1String("theirs") && geteuid() != 0)
+            QSKIP("needs root to make another user's folder");
         qunsetenv("XDG_RUNTIME_DIR");
         const QString own = temp + QStringLiteral("/lintrel-%1").arg(geteuid());
         const QString elsewhere = temp + QStringLiteral("/elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
-        if (link) {
+        if (taken == QLatin1String("link")) {
             QVERIFY(QFile::link(elsewhere, own));
         } else {
             QVERIFY(QDir().mkpath(own));
-            QVERIFY(chmod(QFile::encodeName(own).constData(), 0777) == 0);
+            QCOMPARE(chmod(QFile::encodeName(own).constData(), taken == "open" ? 0777 : 0700), 0);
+            if (taken == QLatin1String("theirs"))
+                QCOMPARE(chown(QFile::encodeName(own).constData(), kOtherUser, kOtherUser), 0);
         }
-        KSingleInstance open(Settings("g"));
-        QCOMPARE(open.Claim(), KRole::First);
-        const QString folder = QFileInfo(open.ServerName()).path();
-        QVERIFY2(folder.startsWith(own + "-"), qPrintable(folder));
+        const QStringList before = QDir(temp).entryList(QDir::AllEntries | QDir::System |
+                                                        QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString fallback = home + QStringLiteral("/.cache/lintrel");
+        for (int start = 0; start < 3; ++start) {
+            KSingleInstance open(Settings("g"));
+            QCOMPARE(open.Claim(), KRole::First);
+            QCOMPARE(QFileInfo(open.ServerName()).path(), fallback);
+            QCOMPARE(QFileInfo(open.PrivateLockPath()).path(), fallback);
+            QCOMPARE(LaterStart(Settings("g")), KRole::Raised);
+        }
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                      QDir::NoDotAndDotDot),
+                 before);
         QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
-        QCOMPARE(LaterStart(Settings("g")), KRole::Raised);
+        QCOMPARE(ModeOf(fallback), mode_t{0700});
+        QCOMPARE(ModeOf(home + QStringLiteral("/.cache")), mode_t{0700});
+        // One lock file for the one settings file; the sockets went with their pads.
+        QCOMPARE(
+            QDir(fallback)
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                .size(),
+            1);
     }
 
     // A link planted at the socket's path is never followed: the later start does not send its

@@ -3,8 +3,10 @@
 // settings folders; the program runs on the offscreen platform.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -79,6 +81,31 @@ QString Identity(const QString& path) {
         .arg(st.st_mtim.tv_sec)
         .arg(st.st_mtim.tv_nsec)
         .arg(QString::fromLatin1(file.readAll().toHex()));
+}
+
+// Run as root, the pad runs as nobody, whom file permissions bind; run as anyone else, as that
+// user. BecomePadUser is the child's part; AsPadUser hands the test's folder over first.
+constexpr uid_t kPadUser = 65534;
+
+void BecomePadUser() {
+    if (geteuid() == 0 && (setgid(kPadUser) != 0 || setuid(kPadUser) != 0)) _exit(2);
+}
+
+bool AsPadUser(const QString& folder) {
+    if (geteuid() != 0) return true;
+    const QByteArray top = QFile::encodeName(folder);
+    if (lchown(top.constData(), kPadUser, kPadUser) != 0) return false;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (lchown(QFile::encodeName(it.next()).constData(), kPadUser, kPadUser) != 0) return false;
+    return true;
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
 }
 
 // The settings file of an earlier run: three stored lines of which the pad shows two, and
@@ -178,17 +205,21 @@ private slots:
     }
 
     // However a second start reaches the settings (another runtime folder, none, the settings
-    // folder through a link), it finds the pad that is open on them: one pad per file.
+    // folder through a link, a settings file of another folder that links to the pad's), it
+    // finds the pad that is open on them: one pad per file.
     void SecondStartFindsThePadWhateverItsFolders_data() {
         QTest::addColumn<QString>("runtime");
-        QTest::addColumn<bool>("throughLink");
-        QTest::newRow("another runtime folder") << QStringLiteral("other-runtime") << false;
-        QTest::newRow("no runtime folder") << QString() << false;
-        QTest::newRow("settings folder through a link") << QStringLiteral(".") << true;
+        QTest::addColumn<QString>("reach");  // "", "folder link", "file link"
+        QTest::newRow("another runtime folder") << QStringLiteral("other-runtime") << QString();
+        QTest::newRow("no runtime folder") << QString() << QString();
+        QTest::newRow("settings folder through a link")
+            << QStringLiteral(".") << QStringLiteral("folder link");
+        QTest::newRow("settings file through a link, another runtime folder")
+            << QStringLiteral("other-runtime") << QStringLiteral("file link");
     }
     void SecondStartFindsThePadWhateverItsFolders() {
         QFETCH(QString, runtime);
-        QFETCH(bool, throughLink);
+        QFETCH(QString, reach);
         QTemporaryDir folders;
         QVERIFY(folders.isValid());
         QProcess first;
@@ -202,11 +233,19 @@ private slots:
         } else {
             const QString folder = folders.filePath(runtime);
             QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             env.insert("XDG_RUNTIME_DIR", folder);
         }
-        if (throughLink) {
+        if (reach == QLatin1String("folder link")) {
             QVERIFY(QFile::link(folders.filePath("home"), folders.filePath("linked-home")));
             env.insert("XDG_CONFIG_HOME", folders.filePath("linked-home"));
+        } else if (reach == QLatin1String("file link")) {
+            const QString other = folders.filePath("other-home/Quorvelmark/lintrel");
+            QVERIFY(QDir().mkpath(other));
+            QVERIFY(QFile::link(folders.filePath("home/Quorvelmark/lintrel/Settings.cfg"),
+                                other + "/Settings.cfg"));
+            env.insert("XDG_CONFIG_HOME", folders.filePath("other-home"));
         }
         QProcess second;
         second.setProcessEnvironment(env);
@@ -217,6 +256,59 @@ private slots:
         QCOMPARE(kill(static_cast<pid_t>(first.processId()), 0), 0);  // still the one pad
         QCOMPARE(kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
         QVERIFY(first.waitForFinished(30000));
+    }
+
+    // A settings folder the pad may not write (no lock file beside the settings file can be made
+    // there) still gets one pad: the second start hands over to the first. Run as a user whom
+    // file permissions bind.
+    void ReadOnlySettingsFolderHasOnePad() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        const QString settings = folders.filePath("home/Quorvelmark/lintrel/Settings.cfg");
+        QVERIFY(WriteFile(settings, kEarlierRun));
+        const QString folder = QFileInfo(settings).path();
+        QVERIFY(AsPadUser(folders.path()));
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        QProcess first;
+        first.setChildProcessModifier(BecomePadUser);
+        Start(first, folders);
+        QVERIFY(WaitUntilRunning(first));
+        QProcess second;
+        second.setChildProcessModifier(BecomePadUser);
+        Start(second, folders);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), 0), 0);  // still the one pad
+        QVERIFY(!QFile::exists(settings + ".lock"));
+        // The folder made writable while the pad is open: closing it saves its text there.
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+        QFile saved(settings);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(text.contains("\t\tLine_0 = '1+2'\r\n") && text.contains("\t\tEnd = '"),
+                 text.constData());
+    }
+
+    // Whatever the umask, the folders a first run makes are for the user alone (0700), and so
+    // are the settings file and its lock (0600).
+    void FirstRunMakesEverythingForTheUserAlone() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        QProcess pad;
+        pad.setChildProcessModifier([] { umask(022); });
+        Start(pad, folders);
+        QVERIFY(WaitUntilRunning(pad));
+        QCOMPARE(kill(static_cast<pid_t>(pad.processId()), SIGTERM), 0);
+        QVERIFY(pad.waitForFinished(30000));
+        for (const char* made : {"home", "home/Quorvelmark", "home/Quorvelmark/lintrel"})
+            QCOMPARE(ModeOf(folders.filePath(made)), mode_t{0700});
+        for (const char* made : {"home/Quorvelmark/lintrel/Settings.cfg",
+                                 "home/Quorvelmark/lintrel/Settings.cfg.lock"})
+            QCOMPARE(ModeOf(folders.filePath(made)), mode_t{0600});
     }
 
     // A pad that holds the settings but does not answer (stopped here) is not joined by a

@@ -2,6 +2,7 @@
 // their serial numbers and timestamps, the full table, and LogMessage's outputs.
 #include "support/KFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -130,6 +131,23 @@ TEST_F(TraceTest, FailedOpenIsNotTracedAndTakesNoSerial) {
     FILE* f = kfopen((folder / "present.cfg").c_str(), "r");
     kfclose(f);
     EXPECT_NE(Logged().find(Serial(serial)), std::string::npos);
+}
+
+// A file opened by the caller (a save's temporary, with flags fopen has no letter for) is traced
+// as kfopen traces one; a stream that cannot be made leaves the descriptor open, untraced.
+TEST_F(TraceTest, DescriptorsAreTracedLikeNames) {
+    const std::string name = folder / "made.cfg";
+    const int32_t serial = NextTraceSerial();
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(kfdopen(fd, name.c_str(), "r"), nullptr) << "a write-only descriptor";
+    EXPECT_EQ(kfdopen(fd, "", "wb"), nullptr);
+    EXPECT_EQ(Logged(), "");
+    FILE* f = kfdopen(fd, name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(kfclose(f), 0);
+    EXPECT_EQ(Logged(), "   2:05.456: openw " + Serial(serial) + " " + name + "\n" +
+                            "   2:05.456: close " + Serial(serial) + " " + name + "\n");
 }
 
 TEST_F(TraceTest, StreamNotOpenedByKfopenClosesUntraced) {

@@ -63,11 +63,10 @@ bool CLintrelDlg::OnInitDialog() {
                 textBox.PreviewChanged();
                 autosave.SettingChanged();
             });
-    connect(AddPreciseNumbersChoice(textBox, interpreter, config), &QAction::toggled, this,
-            [this] {
-                textBox.PreviewChanged();
-                autosave.SettingChanged();
-            });
+    connect(AddPreciseNumbersChoice(textBox, interpreter, config), &QAction::toggled, this, [this] {
+        textBox.PreviewChanged();
+        autosave.SettingChanged();
+    });
     connect(AddResultPreviewChoice(textBox, preview, config), &QAction::toggled, this,
             [this] { autosave.SettingChanged(); });
     assist.SetLines(&textBoxAdapter);
@@ -109,10 +108,11 @@ void CLintrelDlg::TellKeptFile(const KKeptFile& kept) {
                              .arg(QFile::decodeName(kept.keptAs.c_str())),
                          false);
     } else if (kept.Failed()) {
-        bar->ShowMessage(tr("Lintrel could not read all of its settings file %1, and could not "
-                            "keep it aside (%2). The pad will not save over it.")
-                             .arg(location, QString::fromLocal8Bit(std::strerror(kept.error))),
-                         false);
+        bar->ShowMessage(
+            tr("Lintrel could not read all of its settings file %1, and could not "
+               "keep it aside (%2). The pad will not save over it.")
+                .arg(location, QString::fromLocal8Bit(SaveErrorText(kept.error).c_str())),
+            false);
     }
 }
 
@@ -121,7 +121,7 @@ void CLintrelDlg::TellSaveFailed(const KSaveOutcome& outcome) {
     bar->ShowMessage(tr("The pad could not be saved: %1: %2\nUntil a save succeeds, what you "
                         "type is kept only in this window.")
                          .arg(QFile::decodeName(outcome.location.c_str()),
-                              QString::fromLocal8Bit(std::strerror(outcome.error))),
+                              QString::fromLocal8Bit(SaveErrorText(outcome.error).c_str())),
                      true);
 }
 
@@ -163,7 +163,7 @@ KFailedSaveChoice AskAboutFailedSave(QWidget* parent, const KSaveOutcome& outcom
     box.setText(QStringLiteral("The pad could not be saved."));
     box.setInformativeText(QStringLiteral("Its settings file could not be written:\n%1\n\n%2")
                                .arg(QString::fromStdString(outcome.location),
-                                    QString::fromLocal8Bit(std::strerror(outcome.error))));
+                                    QString::fromLocal8Bit(SaveErrorText(outcome.error).c_str())));
     QPushButton* retry = box.addButton(QMessageBox::Retry);
     QPushButton* discard =
         box.addButton(QStringLiteral("Close without saving"), QMessageBox::DestructiveRole);

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "support/Paths.h"
 
@@ -83,51 +84,74 @@ bool IsPrivateFolder(const QByteArray& path) {
            (st.st_mode & 077) == 0;
 }
 
-// A folder for a socket of nameLength bytes that only this user can reach: $XDG_RUNTIME_DIR when
-// it is one, else /tmp/lintrel-<uid> (in $TMPDIR when set), made when missing. Where that name is
-// taken by anything else (a link, another owner's folder, a folder others may enter), a folder
-// of a random name is made beside it; the lock file tells later starts where the socket is.
-// Empty when none can be had.
-QByteArray SocketFolder(qsizetype nameLength) {
+// The folder at path, made for this user alone when missing; true when it is such a folder.
+// Anything else at that name (a link, a folder of another owner or open to others) is left as
+// it is and never used.
+bool MakePrivateFolder(const QByteArray& path) {
+    if (mkdir(path.constData(), 0700) == 0) {
+        // The umask may have taken some of the owner's own rights. Whatever another user might
+        // put in its place meanwhile fails the check below.
+        if (chmod(path.constData(), 0700) != 0) return false;
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    return IsPrivateFolder(path);
+}
+
+// The user's private folder for sockets of nameLength bytes and lock files: $XDG_RUNTIME_DIR when
+// it is one, else lintrel-<uid> in $TMPDIR (or /tmp), else lintrel in $XDG_CACHE_HOME (or
+// ~/.cache); the last two are made when missing. A candidate whose name is taken, or too long
+// for the socket, is passed over; empty when none is left. Always the same folder for the same
+// environment: no name of chance is ever made.
+QByteArray PrivateFolder(qsizetype nameLength) {
     auto fits = [nameLength](const QByteArray& folder) {
         return static_cast<size_t>(folder.size() + 1 + nameLength) < sizeof sockaddr_un::sun_path;
     };
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/') && fits(runtime) && IsPrivateFolder(runtime)) return runtime;
     QByteArray temp = qgetenv("TMPDIR");
-    if (!temp.startsWith('/') ||
-        !fits(temp + "/lintrel-" + QByteArray::number(geteuid()) + "-XXXXXX"))
-        temp = "/tmp";
+    if (!temp.startsWith('/')) temp = "/tmp";
     const QByteArray own = temp + "/lintrel-" + QByteArray::number(geteuid());
-    if ((mkdir(own.constData(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(own)) return own;
-    QByteArray pattern = own + "-XXXXXX";
-    if (mkdtemp(pattern.data())) return pattern;
+    if (fits(own) && MakePrivateFolder(own)) return own;
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (!cache.startsWith('/')) {
+        const QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/')) return QByteArray();
+        cache = home + "/.cache";
+    }
+    const QByteArray fallback = cache + "/lintrel";
+    if (fits(fallback) && MakeDirectories(cache.constData()) && MakePrivateFolder(fallback))
+        return fallback;
     return QByteArray();
 }
 
-// The lock file's path: the settings file's name with ".lock", in the real path of its folder,
-// which is made when missing.
-QString LockPathFor(const QString& settingsFile) {
-    const QFileInfo file(settingsFile);
-    const QByteArray folder = QFile::encodeName(file.path());
-    MakeDirectories(folder.constData());
-    char* real = realpath(folder.constData(), nullptr);
-    const QString resolved = real ? QFile::decodeName(real) : QDir::cleanPath(file.path());
-    std::free(real);
-    return resolved + QLatin1Char('/') + file.fileName() + QStringLiteral(".lock");
+// The name of the pad's socket, and of its lock file in the private folder: the same for every
+// start on the file at realPath.
+QByteArray PadName(const QString& realPath) {
+    return "lintrel-" +
+           QCryptographicHash::hash(QFile::encodeName(realPath), QCryptographicHash::Sha1)
+               .toHex()
+               .left(16);
 }
 
-// Opens the lock file as this user's own regular file. One of another owner, or anything that
-// is not a regular file, is never used: it is taken away and a file of this user's made in its
-// place. -1 when that cannot be done.
-int OpenOwnLockFile(const QByteArray& path) {
+// Opens the lock file as this user's own regular file, for writing where it can be written.
+// One of another owner, or anything that is not a regular file, is never used: it is taken
+// away and a file of this user's made in its place. -1 when none can be had (a folder this
+// user cannot write, with no lock file of the user's in it).
+int OpenOwnLockFile(const QByteArray& path, bool* writable) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        *writable = true;
+        int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+            // A lock file already there locks as well when it cannot be written.
+            *writable = false;
+            fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        }
         struct stat st;
         if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
             return fd;
         if (fd >= 0) close(fd);
-        if (unlink(path.constData()) != 0 && errno != ENOENT) return -1;
+        if (unlink(path.constData()) != 0) return -1;
     }
     return -1;
 }
@@ -138,10 +162,16 @@ struct KHolder {
     QByteArray socket;
 };
 
-KHolder ReadHolder(int fd) {
-    char text[kLongestLockText];
-    const ssize_t n = pread(fd, text, sizeof text, 0);
+// What the lock file at path says, when it is a regular file of this user's.
+KHolder ReadHolder(const QString& path) {
     KHolder holder;
+    if (path.isEmpty()) return holder;
+    KFdCloser fd{open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    struct stat st;
+    if (fd.fd < 0 || fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        return holder;
+    char text[kLongestLockText];
+    const ssize_t n = pread(fd.fd, text, sizeof text, 0);
     if (n <= 0) return holder;
     const QList<QByteArray> lines = QByteArray(text, static_cast<qsizetype>(n)).split('\n');
     if (lines.size() >= 2) {
@@ -190,8 +220,18 @@ bool Ask(const QByteArray& path, int waitMs) {
 
 }  // namespace
 
-KSingleInstance::KSingleInstance(const QString& settingsFile, int waitMs)
-    : lockPath(LockPathFor(settingsFile)), waitMs(waitMs) {}
+KSingleInstance::KSingleInstance(const QString& path, int waitMs)
+    : realPath(QFile::decodeName(RealFilePath(QFile::encodeName(path).constData()).c_str())),
+      waitMs(waitMs) {
+    const QByteArray padName = PadName(realPath);
+    privateFolder = PrivateFolder(padName.size());
+    if (!realPath.isEmpty()) {
+        MakeDirectories(QFile::encodeName(QFileInfo(realPath).path()).constData());
+        locks[0].path = realPath + QStringLiteral(".lock");
+    }
+    if (!privateFolder.isEmpty())
+        locks[1].path = QFile::decodeName(privateFolder + '/' + padName + ".lock");
+}
 
 KSingleInstance::~KSingleInstance() {
     if (listener) {
@@ -199,51 +239,85 @@ KSingleInstance::~KSingleInstance() {
         // Still under the lock: the socket is this pad's own.
         unlink(QFile::encodeName(name).constData());
     }
-    if (lockFd >= 0) close(lockFd);  // the lock goes with its descriptor
+    ReleaseLocks();  // a lock goes with its descriptor
 }
 
 void KSingleInstance::HoldLockUntilExit() {
-    // Never closed: the system drops the lock when the process has ended, after every exit
+    // Never closed: the system drops the locks when the process has ended, after every exit
     // handler has run.
-    lockFd = -1;
+    for (KLock& lock : locks)
+        lock.fd = -1;
+}
+
+void KSingleInstance::ReleaseLocks() {
+    for (KLock& lock : locks) {
+        if (lock.fd >= 0) close(lock.fd);
+        lock.fd = -1;
+    }
+}
+
+bool KSingleInstance::TakeLocks(int* blocked) {
+    *blocked = -1;
+    bool any = false;
+    for (int i = 0; i < static_cast<int>(std::size(locks)); ++i) {
+        KLock& lock = locks[i];
+        if (lock.path.isEmpty()) continue;
+        const int fd = OpenOwnLockFile(QFile::encodeName(lock.path), &lock.writable);
+        if (fd < 0) continue;  // out of reach: the other lock stands for it
+        int taken;
+        do
+            taken = flock(fd, LOCK_EX | LOCK_NB);
+        while (taken != 0 && errno == EINTR);
+        if (taken == 0) {
+            lock.fd = fd;
+            any = true;
+            continue;
+        }
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        if (held) {
+            *blocked = i;
+            ReleaseLocks();
+            return false;
+        }
+    }
+    return any;
+}
+
+bool KSingleInstance::AskHolder(int blocked, int ms) {
+    // The pad names itself in every lock file it could write; the one that blocked comes first.
+    holderPid = 0;
+    const int count = static_cast<int>(std::size(locks));
+    for (int k = 0; k < count; ++k) {
+        const KHolder holder = ReadHolder(locks[(blocked + k) % count].path);
+        if (holderPid == 0) holderPid = holder.pid;
+        if (!holder.socket.isEmpty() && Ask(holder.socket, ms)) return true;
+    }
+    return false;
 }
 
 KSingleInstance::KRole KSingleInstance::Claim() {
-    const int fd = OpenOwnLockFile(QFile::encodeName(lockPath));
-    if (fd < 0) return KRole::Alone;
     QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            lockFd = fd;
+        int blocked = -1;
+        if (TakeLocks(&blocked)) {
             if (Listen()) Announce();
             return KRole::First;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            close(fd);
-            return KRole::Alone;
-        }
+        if (blocked < 0) return KRole::Alone;
         // Another pad holds the file. It names its socket once it listens, and answers once its
         // window runs; a pad that is ending still holds the lock a moment after its socket went.
-        const KHolder holder = ReadHolder(fd);
-        holderPid = holder.pid;
-        if (Ask(holder.socket, std::max<int>(static_cast<int>(deadline.remainingTime()), 0))) {
-            close(fd);
+        if (AskHolder(blocked, std::max<int>(static_cast<int>(deadline.remainingTime()), 0)))
             return KRole::Raised;
-        }
         if (deadline.hasExpired()) break;
         QThread::msleep(kStepMs);
     }
-    close(fd);
     return KRole::Held;
 }
 
 bool KSingleInstance::Listen() {
-    const QByteArray socketName =
-        "lintrel-" +
-        QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    const QByteArray folder = SocketFolder(socketName.size());
-    if (folder.isEmpty()) return false;
-    const QByteArray path = folder + '/' + socketName;
+    if (privateFolder.isEmpty()) return false;
+    const QByteArray path = privateFolder + '/' + PadName(realPath);
     sockaddr_un address;
     if (!SocketAddress(path, address)) return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -268,9 +342,13 @@ bool KSingleInstance::Listen() {
 void KSingleInstance::Announce() {
     const QByteArray text =
         QByteArray::number(static_cast<qint64>(getpid())) + '\n' + QFile::encodeName(name) + '\n';
-    if (ftruncate(lockFd, 0) != 0) return;
-    // A lock file that cannot be written only leaves later starts unable to reach the pad.
-    [[maybe_unused]] const ssize_t written = pwrite(lockFd, text.constData(), text.size(), 0);
+    for (const KLock& lock : locks) {
+        if (lock.fd < 0 || !lock.writable || ftruncate(lock.fd, 0) != 0) continue;
+        // A lock file that cannot be written only leaves later starts to find the pad through
+        // the other one.
+        [[maybe_unused]] const ssize_t written =
+            pwrite(lock.fd, text.constData(), static_cast<size_t>(text.size()), 0);
+    }
 }
 
 void KSingleInstance::OnConnection() {
