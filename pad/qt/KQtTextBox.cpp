@@ -30,10 +30,15 @@ KQtTextBox::KQtTextBox(QPlainTextEdit& editor, std::function<void(const QTextBlo
     changeWatch = QObject::connect(
         &Document(), &QTextDocument::contentsChange, &editor,
         [this](int position, int /*removed*/, int added) { OnContentsChange(position, added); });
+    // A new step of the undo history comes just before the change it made: a change of the
+    // same revision is an edit, one of another an undo or a redo.
+    editWatch = QObject::connect(&Document(), &QTextDocument::undoCommandAdded, &editor,
+                                 [this] { editRevision = Document().revision(); });
 }
 
 KQtTextBox::~KQtTextBox() {
     QObject::disconnect(changeWatch);
+    QObject::disconnect(editWatch);
 }
 
 QTextDocument& KQtTextBox::Document() const {
@@ -46,6 +51,12 @@ void KQtTextBox::OnContentsChange(int position, int added) {
         Restyle(Document().findBlock(position + added));
     }
     if (wrapped) {
+        // A line break the user put into a piece of a long line, unless it is known already:
+        // the edits of the pad and of a paste come to InsertedBetween, other edits make one
+        // change each, whose new text this is. Undo and redo bring back formats as they were.
+        const int revision = Document().revision();
+        if (!settling && revision == editRevision && revision != settledRevision)
+            InsertedBetween(position, position + added);
         // Lines and blocks part ways here: everything is worked out again when next needed.
         lineBlocks.clear();
         lineStarts.assign(1, 0);
@@ -79,8 +90,15 @@ bool KQtTextBox::StartsLine(const QTextBlock& block) const {
 
 const std::vector<int>& KQtTextBox::LineBlocks() {
     if (lineBlocks.empty()) {
-        for (QTextBlock block = Document().begin(); block.isValid(); block = block.next())
-            if (StartsLine(block)) lineBlocks.push_back(block.blockNumber());
+        // ContinuesLine in one walk: each block's piece number is read once.
+        qint64 before = 0;
+        int number = 0;
+        for (QTextBlock block = Document().begin(); block.isValid(); block = block.next()) {
+            const qint64 piece = PieceNumber(block);
+            if (number == 0 || piece == 0 || piece == before) lineBlocks.push_back(number);
+            before = piece;
+            ++number;
+        }
     }
     return lineBlocks;
 }
@@ -209,8 +227,18 @@ int KQtTextBox::LineCount() {
 
 void KQtTextBox::ReplaceSelection(const char* text) {
     QTextCursor cursor = editor.textCursor();
+    const int from = cursor.selectionStart();
     cursor.insertText(QtTextFromPad(text));
+    InsertedBetween(from, cursor.position());
     editor.setTextCursor(cursor);
+}
+
+void KQtTextBox::InsertedBetween(int from, int to) {
+    if (!wrapped || settling) return;
+    settling = true;
+    StartLinesAfterBreaks(Document(), from, to);
+    settling = false;
+    settledRevision = Document().revision();
 }
 
 void KQtTextBox::SetText(const char* text) {
@@ -304,10 +332,11 @@ void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>&
         }
     }
     cursor.insertText(piece);
+    // In the same edit, so that the pieces are laid out once.
+    for (int number : continuing)
+        SetContinuesLine(document.findBlockByNumber(number), ++lastPiece);
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
-    for (int number : continuing)
-        SetContinuesLine(document.findBlockByNumber(number));
     wrapped = !continuing.empty();
     lineBlocks.clear();
     lineStarts.assign(1, 0);

@@ -2,6 +2,7 @@
 // the offscreen platform, with a settings store on files in a temporary folder, built afresh
 // for every test as a new run of the program would build it.
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -525,6 +526,63 @@ private slots:
         QVERIFY(text.startsWith("x = 1\r\nx\r\n1\r\n//"));
         QVERIFY(text.endsWith("\r\nx + 1\r\n2\r\n"));
         QCOMPARE(Editor(dlg).document()->blockCount(), blocks);
+    }
+
+    // A line break put into a piece of a long line through the window ends the line there,
+    // and one Ctrl+Z brings back the one line: what the pad saves is the text before.
+    void BreakInALongLineIsUndone_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("put");  // what the action puts in at the caret
+        QTest::newRow("Enter") << "Enter" << QByteArray("\r\n35000\r\n");
+        QTest::newRow("Ctrl+Enter") << "Ctrl+Enter" << QByteArray("\r\n");
+        QTest::newRow("paste") << "paste" << QByteArray("+1\r\n+1");
+    }
+
+    void BreakInALongLineIsUndone() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, put);
+        QByteArray line = "1";
+        for (int i = 1; i < 35000; ++i)
+            line += "+1";
+        const QByteArray text = "x = 2\r\n" + line + "\r\nlast";
+        config->SetInt(Key("Text/Lines"), 3, -1);
+        config->SetString(Key("Text/Line_0"), KString("x = 2"), -1);
+        config->SetString(Key("Text/Line_1"), KString(line.constData()), -1);
+        config->SetString(Key("Text/Line_2"), KString("last"), -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        QCOMPARE(editor.document()->blockCount(), 11);  // the long line in 9 pieces
+        // What a save stores now, joined as the next opening joins it.
+        auto saved = [&] {
+            dlg.StoreBeforeExit();
+            QByteArray stored;
+            const int lines = config->GetInt(Key("Text/Lines"), 0, -1);
+            for (int i = 0; i < lines; ++i)
+                stored += (i ? "\r\n" : "") +
+                          QByteArray(
+                              config->GetString(KString::Format("Text/Line_%d", i), "", -1).CStr());
+            return stored;
+        };
+        QTextCursor caret(editor.document()->findBlockByNumber(3));
+        caret.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 101);
+        editor.setTextCursor(caret);
+        const int at = 7 + 2 * 8192 + 101;  // the caret's byte: piece 3 of the long line
+        if (action == "Enter") {
+            QTest::keyClick(&editor, Qt::Key_Return);
+        } else if (action == "Ctrl+Enter") {
+            QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            QGuiApplication::clipboard()->setText(QStringLiteral("+1\n+1"));
+            QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        const QByteArray edited = QByteArray(text).insert(at, put);
+        QCOMPARE(saved(), edited);
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(saved(), text);
+        QCOMPARE(editor.document()->blockCount(), 11);
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(saved(), edited);
     }
 
     // The preview shows what Enter would write, changes nothing, and goes on Enter.

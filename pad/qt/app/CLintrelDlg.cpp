@@ -42,6 +42,8 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
             [this] { textBoxAdapter.RunAsOneStep([this] { pad.OnLineBreak(); }); });
     connect(&textBox, &KPadEditor::RecalculateRequested, this, &CLintrelDlg::Recalculate);
     connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
+    connect(&textBox, &KPadEditor::Inserted, this,
+            [this](int from, int to) { textBoxAdapter.InsertedBetween(from, to); });
     connect(&textBox, &KPadEditor::FontSizeChanged, this, [this](int points) {
         StoreFontSize(this->config, points, textBox.DesktopFontSize());
         autosave.SettingChanged();

@@ -259,6 +259,12 @@ void KPadEditor::RefreshStyles() {
     highlighter.SetPalette(palette());
 }
 
+void KPadEditor::insertFromMimeData(const QMimeData* source) {
+    const int from = textCursor().selectionStart();
+    QPlainTextEdit::insertFromMimeData(source);
+    emit Inserted(from, textCursor().position());
+}
+
 void KPadEditor::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = MakeContextMenu(event->pos());
     menu->exec(event->globalPos());

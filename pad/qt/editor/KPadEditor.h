@@ -79,6 +79,9 @@ signals:
     void RecalculateRequested();       // F5
     void CopyResultRequested();        // Ctrl+R
     void FontSizeChanged(int points);  // the user zoomed
+    // A paste or a drop put in the text between the positions from and to; sent before the
+    // edit ends (a drop that moves text also takes it away elsewhere in the same edit).
+    void Inserted(int from, int to);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,6 +93,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;  // a paste or a drop
 
 private:
     // Shows the text at points (clamped) and signals it.
