@@ -50,13 +50,17 @@ void KQtTextBox::OnContentsChange(int position, int added) {
         Restyle(Document().findBlock(position));
         Restyle(Document().findBlock(position + added));
     }
+    // A line break the user put into a piece of a long line, unless it is known already: the
+    // edits of the pad and of a paste come to InsertedBetween, other edits make one change
+    // each, whose new text this is. Undo and redo bring back formats as they were.
+    const int revision = Document().revision();
+    if (wrapped && !settling && revision == editRevision && revision != settledRevision)
+        InsertedBetween(position, position + added);
+    FollowEdit(position, added);
+}
+
+void KQtTextBox::FollowEdit(int position, int added) {
     if (wrapped) {
-        // A line break the user put into a piece of a long line, unless it is known already:
-        // the edits of the pad and of a paste come to InsertedBetween, other edits make one
-        // change each, whose new text this is. Undo and redo bring back formats as they were.
-        const int revision = Document().revision();
-        if (!settling && revision == editRevision && revision != settledRevision)
-            InsertedBetween(position, position + added);
         // Lines and blocks part ways here: everything is worked out again when next needed.
         lineBlocks.clear();
         lineStarts.assign(1, 0);
@@ -229,6 +233,9 @@ void KQtTextBox::ReplaceSelection(const char* text) {
     QTextCursor cursor = editor.textCursor();
     const int from = cursor.selectionStart();
     cursor.insertText(QtTextFromPad(text));
+    // Inside a step the editor tells of the change only when the step ends, and the pad maps
+    // bytes to positions meanwhile.
+    FollowEdit(from, cursor.position() - from);
     InsertedBetween(from, cursor.position());
     editor.setTextCursor(cursor);
 }

@@ -88,6 +88,9 @@ private:
     // Extends the cache until it holds a line starting beyond bytes, or every line.
     void CacheThrough(int bytes);
     void OnContentsChange(int position, int added);
+    // The text from position on changed, and holds `added` characters there now: the line
+    // starts after it are worked out again, and the lines it touched count as edited.
+    void FollowEdit(int position, int added);
 
     void Restyle(const QTextBlock& block);
 

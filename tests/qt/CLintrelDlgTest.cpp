@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -507,6 +508,95 @@ private slots:
         QVERIFY(Open(dlg));
         QTest::keyClick(&Editor(dlg), Qt::Key_F5);  // the note is kept as a note
         QCOMPARE(PadText(dlg), QByteArray("rent\r\na = 5\r\na * 3\r\n15\r\n"));
+    }
+
+    // F5 leaves the caret where it was, though results above it change: on the empty last
+    // line, at its column of a typed line or of a result that stays; what is typed next goes
+    // there.
+    void RecalculateLeavesTheCaretOnItsLine_data() {
+        QTest::addColumn<QTestEventList>("keys");  // from the end of the text
+        QTest::addColumn<int>("caret");
+        QTestEventList last;
+        QTest::newRow("the empty last line") << last << 21;
+        QTestEventList typed;
+        typed.addKeyClick(Qt::Key_Up);
+        typed.addKeyClick(Qt::Key_Up);
+        typed.addKeyClick(Qt::Key_Right);
+        QTest::newRow("a typed line") << typed << 11;
+        QTestEventList result;
+        result.addKeyClick(Qt::Key_Up);
+        result.addKeyClick(Qt::Key_Right);
+        QTest::newRow("a result that stays") << result << 18;
+    }
+
+    void RecalculateLeavesTheCaretOnItsLine() {
+        QFETCH(QTestEventList, keys);
+        QFETCH(int, caret);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        for (const char* line : {"x * 2", "7 * 6"}) {
+            QTest::keyClicks(&editor, line);
+            QTest::keyClick(&editor, Qt::Key_Return);
+        }
+        QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_Delete);
+        QTest::keyClicks(&editor, "2");
+        QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+        keys.simulate(&editor);
+        QTest::keyClick(&editor, Qt::Key_F5);
+        const QByteArray text = "2 * 2\r\n4\r\n7 * 6\r\n42\r\n";
+        QCOMPARE(PadText(dlg), text);
+        QCOMPARE(Caret(dlg), caret);
+        QTest::keyClicks(&editor, "abc");
+        QCOMPARE(PadText(dlg), QByteArray(text).insert(caret, "abc"));
+    }
+
+    // In a long pad whose results F5 writes anew above the caret's line (and removes, in the
+    // next F5), the caret's line stays where it shows in the window.
+    void RecalculateKeepsTheCaretLineInPlace() {
+        constexpr int kTyped = 10000;
+        config->SetInt(Key("Text/Lines"), 2 * kTyped, -1);
+        std::string results;
+        for (int i = 0; i < kTyped; ++i) {
+            // The first half without results, the second with stale ones.
+            const bool stale = i >= kTyped / 2;
+            const int line = i < kTyped / 2 ? i : kTyped / 2 + 2 * (i - kTyped / 2);
+            config->SetString(KString::Format("Text/Line_%d", line), KString::Format("%d+1", i),
+                              -1);
+            if (stale) {
+                config->SetString(KString::Format("Text/Line_%d", line + 1), KString("0"), -1);
+                results += std::to_string(line + 1) + " ";
+            }
+        }
+        config->SetString(Key("Text/ResultLines"), KString(results.c_str()), -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        // The caret on a typed line of the second half, a few lines down the view.
+        const int typed = kTyped / 2 + 2 * 3000;
+        editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(typed)));
+        editor.verticalScrollBar()->setValue(typed - 5);
+        const int top = editor.cursorRect().top();
+        QVERIFY(top > 0);
+        QTest::keyClick(&editor, Qt::Key_F5);
+        QCOMPARE(editor.textCursor().blockNumber(), typed + kTyped / 2);
+        QCOMPARE(editor.textCursor().block().text(), QString("8000+1"));
+        QCOMPARE(editor.cursorRect().top(), top);
+        // A result F5 removes above it: its line is emptied, and the result under it goes.
+        QTextCursor first(editor.document()->findBlockByNumber(0));
+        first.insertText(QStringLiteral("7\n"));
+        QTest::keyClick(&editor, Qt::Key_F5);
+        const int line = editor.textCursor().blockNumber();
+        editor.verticalScrollBar()->setValue(line - 9);
+        const int shown = editor.cursorRect().top();
+        first = QTextCursor(editor.document()->findBlockByNumber(0));
+        first.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        first.removeSelectedText();
+        QTest::keyClick(&editor, Qt::Key_F5);
+        QCOMPARE(editor.textCursor().blockNumber(), line - 1);
+        QCOMPARE(editor.textCursor().block().text(), QString("8000+1"));
+        QCOMPARE(editor.cursorRect().top(), shown);
     }
 
     // A very long line between results F5 rewrites keeps being shown in pieces.

@@ -243,7 +243,8 @@ void CLintrelDlg::Evaluate() {
 }
 
 void CLintrelDlg::Recalculate() {
-    textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); });
+    // Results come and go above the caret's line: the line stays where it shows.
+    textBox.KeepCaretRow([this] { textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); }); });
     textBox.PreviewChanged();
     autosave.SaveAfterEnter();
 }

@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -179,6 +180,17 @@ void KPadEditor::RunCommand(KPadCommand command) {
         case KPadCommand::Reference:
             if (help) help->ShowReference();
             return;
+    }
+    ensureCursorVisible();
+}
+
+void KPadEditor::KeepCaretRow(const std::function<void()>& change) {
+    const bool inView = CaretInView(viewport()->height());
+    // Without wrapping, a block is a line of the view, and the scroll bar counts them.
+    const int row = textCursor().blockNumber() - verticalScrollBar()->value();
+    change();
+    if (inView) {
+        verticalScrollBar()->setValue(textCursor().blockNumber() - row);
     }
     ensureCursorVisible();
 }

@@ -45,6 +45,10 @@ public:
     void StyleAfter(const std::function<void()>& change);
     // Carries out command as its key would.
     void RunCommand(KPadCommand command);
+    // Runs change (which may move the caret to another line), then scrolls so that the
+    // caret's line shows as far down the view as the caret's line did before, when that was
+    // in view; otherwise, or where the text ends too soon for it, only far enough to show it.
+    void KeepCaretRow(const std::function<void()>& change);
     // Adds action to the context menu, below the editor's own entries; the editor owns it.
     void AddMenuAction(QAction* action);
     // The context menu for a click at pos: the editor's standard entries (undo, clipboard),
