@@ -497,4 +497,55 @@ TEST_F(PadState, CutFileShowsEveryWholeLine) {
     }
 }
 
+// Where the platform does not say whether a compositor tiles the window (Wayland), the sizes
+// the window gets tell it: sessions as sway makes them, and as a floating compositor does.
+// The window asked for 400 x 300 each time.
+TEST(TilingGuess, SizesACompositorChoseAreNotTheUsers) {
+    struct Step {
+        KWindowSize size;
+        bool justPlaced;
+        bool users;
+    };
+    struct Session {
+        const char* what;
+        std::vector<Step> steps;
+    } sessions[] = {
+        {"tiled, then floated at a size of the user's in one go (sway: floating enable, "
+         "resize set 700 500)",
+         {{{400, 300}, true, true}, {{1276, 773}, true, false}, {{696, 473}, false, true}}},
+        {"tiled, floated, resized, tiled again, floated again",
+         {{{400, 300}, true, true},
+          {{1276, 773}, true, false},
+          {{400, 300}, false, true},
+          {{696, 473}, false, true},
+          {{1276, 773}, false, false},
+          {{400, 300}, false, true}}},
+        {"tiled, and the tiles change as windows come and go",
+         {{{1276, 773}, true, false},
+          {{636, 773}, false, false},
+          {{636, 384}, false, false},
+          {{636, 773}, false, false},
+          {{1276, 773}, false, false}}},
+        {"floating: every size is the user's",
+         {{{400, 300}, true, true},
+          {{900, 640}, false, true},
+          {{900, 200}, false, true},
+          {{500, 200}, false, true}}},
+        {"a size of a tile seen before is a tile again",
+         {{{1276, 773}, true, false},
+          {{636, 773}, false, false},
+          {{400, 300}, false, true},
+          {{636, 773}, false, false}}},
+    };
+    for (const Session& session : sessions) {
+        KTilingGuess guess;
+        EXPECT_TRUE(guess.UsersSize());
+        for (size_t i = 0; i < session.steps.size(); ++i) {
+            const Step& step = session.steps[i];
+            guess.Note(step.size, {400, 300}, step.justPlaced);
+            EXPECT_EQ(guess.UsersSize(), step.users) << session.what << ", step " << i;
+        }
+    }
+}
+
 }  // namespace
