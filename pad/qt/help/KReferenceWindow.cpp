@@ -17,6 +17,9 @@
 
 namespace {
 
+// Where the frame is not known, it may take up to this share of the screen's area (1 / n).
+constexpr int kUnknownFrameShare = 10;
+
 QString Html(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toHtmlEscaped();
 }
@@ -92,7 +95,9 @@ void KReferenceWindow::FitScreen() {
     // Until the window was first shown and framed, the pad's frame stands for its own.
     const bool shownBefore = windowHandle() != nullptr;
     const QWidget* framed = shownBefore ? this : pad;
-    const QSize frame = framed->frameGeometry().size() - framed->size();
+    QSize frame = framed->frameGeometry().size() - framed->size();
+    // A frame nobody tells of (a Wayland compositor's decoration) still takes room.
+    if (frame.isNull()) frame = area.size() / kUnknownFrameShare;
     const QSize most = (area.size() - frame).expandedTo(minimumSizeHint());
     if (width() > most.width() || height() > most.height())
         resize(std::min(width(), most.width()), std::min(height(), most.height()));
