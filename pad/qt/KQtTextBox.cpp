@@ -61,9 +61,14 @@ void KQtTextBox::OnContentsChange(int position, int added) {
 
 void KQtTextBox::FollowEdit(int position, int added) {
     if (wrapped) {
-        // Lines and blocks part ways here: everything is worked out again when next needed.
-        lineBlocks.clear();
-        lineStarts.assign(1, 0);
+        // The lines that begin before the block where the change begins are as they were,
+        // and so is where the line holding the change begins; from there on lines and blocks
+        // are worked out again when next needed.
+        const int first = std::max(Document().findBlock(position).blockNumber(), 0);
+        lineBlocks.erase(std::lower_bound(lineBlocks.begin(), lineBlocks.end(), first),
+                         lineBlocks.end());
+        lineBlocksWhole = false;
+        lineStarts.resize(std::clamp(lineBlocks.size(), size_t{1}, lineStarts.size()));
         edited = {0, 0};
         return;
     }
@@ -93,16 +98,23 @@ bool KQtTextBox::StartsLine(const QTextBlock& block) const {
 }
 
 const std::vector<int>& KQtTextBox::LineBlocks() {
-    if (lineBlocks.empty()) {
-        // ContinuesLine in one walk: each block's piece number is read once.
-        qint64 before = 0;
-        int number = 0;
-        for (QTextBlock block = Document().begin(); block.isValid(); block = block.next()) {
-            const qint64 piece = PieceNumber(block);
+    if (!lineBlocksWhole) {
+        // ContinuesLine in one walk, from the first block after the lines still known. A piece
+        // number lives in a block format of its own, and the blocks of a run of plain lines
+        // share theirs: a number is read only where the format changes.
+        int number = lineBlocks.empty() ? 0 : lineBlocks.back() + 1;
+        QTextBlock block = Document().findBlockByNumber(number);
+        qint64 before = PieceNumber(block.previous()), piece = 0;
+        int format = -1;
+        for (; block.isValid(); block = block.next(), ++number) {
+            if (block.blockFormatIndex() != format) {
+                format = block.blockFormatIndex();
+                piece = PieceNumber(block);
+            }
             if (number == 0 || piece == 0 || piece == before) lineBlocks.push_back(number);
             before = piece;
-            ++number;
         }
+        lineBlocksWhole = true;
     }
     return lineBlocks;
 }
@@ -233,10 +245,10 @@ void KQtTextBox::ReplaceSelection(const char* text) {
     QTextCursor cursor = editor.textCursor();
     const int from = cursor.selectionStart();
     cursor.insertText(QtTextFromPad(text));
+    InsertedBetween(from, cursor.position());
     // Inside a step the editor tells of the change only when the step ends, and the pad maps
     // bytes to positions meanwhile.
     FollowEdit(from, cursor.position() - from);
-    InsertedBetween(from, cursor.position());
     editor.setTextCursor(cursor);
 }
 
@@ -257,6 +269,7 @@ void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>&
     editor.setPlainText(QString());
     wrapped = false;
     lineBlocks.clear();
+    lineBlocksWhole = false;
 
     // The lines go in as pieces of text of about kInsertChars, as one change the undo history
     // does not keep; a very long line is broken into blocks of kPieceChars, noted to be one.
@@ -346,6 +359,7 @@ void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>&
     document.setUndoRedoEnabled(undo);
     wrapped = !continuing.empty();
     lineBlocks.clear();
+    lineBlocksWhole = false;
     lineStarts.assign(1, 0);
     editor.moveCursor(QTextCursor::Start);
 }

@@ -11,8 +11,8 @@
 // editor lays out a block whole, and a line of megabytes laid out at once takes seconds and
 // gigabytes. The pad still sees one line; a line break typed or pasted into it ends the line
 // there, and undo and redo never change how many lines the pieces make. Once a text has
-// wrapped lines, any change makes the box work out lines and blocks afresh, and every line
-// counts as edited.
+// wrapped lines, any change makes the box work out lines and blocks afresh from the line it
+// touched, and every line counts as edited.
 #pragma once
 
 #include <QMetaObject>
@@ -100,11 +100,12 @@ private:
     KEditedLines edited;  // the lines changed since the last TakeEditedLines; {0, 0} at first
     QMetaObject::Connection changeWatch;
     QMetaObject::Connection editWatch;
-    bool inStep = false;          // inside RunAsOneStep: marks are recorded for undo
-    bool wrapped = false;         // some line is shown over several blocks
-    bool settling = false;        // inside InsertedBetween
-    int editRevision = -1;        // the document's revision after the last edit (not an undo)
-    int settledRevision = -1;     // the revision whose line breaks InsertedBetween settled
-    qint64 lastPiece = 0;         // the last piece number given
-    std::vector<int> lineBlocks;  // LineBlocks(), while it is known
+    bool inStep = false;           // inside RunAsOneStep: marks are recorded for undo
+    bool wrapped = false;          // some line is shown over several blocks
+    bool settling = false;         // inside InsertedBetween
+    int editRevision = -1;         // the document's revision after the last edit (not an undo)
+    int settledRevision = -1;      // the revision whose line breaks InsertedBetween settled
+    qint64 lastPiece = 0;          // the last piece number given
+    std::vector<int> lineBlocks;   // LineBlocks(), as far as it is known
+    bool lineBlocksWhole = false;  // lineBlocks holds every line
 };

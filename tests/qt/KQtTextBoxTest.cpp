@@ -7,12 +7,14 @@
 #include <QTest>
 #include <QTextBlock>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "config/KConfig.h"
+#include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/KUtf8Text.h"
 #include "pad/state/KMemoryPadWindow.h"
@@ -511,6 +513,70 @@ private slots:
         QCOMPARE(SavedText(box), original);
         editor.redo();
         QCOMPARE(SavedText(box), edited);
+    }
+
+    // The box follows edits of a text with a long line from the line each touched; what it
+    // then tells (lines, bytes, the caret's byte) is what the blocks say when read afresh from
+    // the top: edits by the user, by the pad in steps, undo and redo, all over the text.
+    void EditsAroundPiecesAreFollowed() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText(LongLinePad().c_str());
+        QTextDocument& document = *editor.document();
+        std::srand(7);
+        for (int i = 0; i < 300; ++i) {
+            const int end = document.characterCount() - 1;
+            QTextCursor cursor(&document);
+            cursor.setPosition(std::rand() % (end + 1));
+            if (std::rand() % 3 == 0)
+                cursor.setPosition(std::min(end, cursor.position() + std::rand() % 20000),
+                                   QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+            switch (std::rand() % 6) {
+                case 0:
+                    QTest::keyClick(&editor, Qt::Key_Return);
+                    break;
+                case 1:
+                    QTest::keyClick(&editor, Qt::Key_Backspace);
+                    break;
+                case 2:
+                    QTest::keyClicks(&editor, "ab");
+                    break;
+                case 3:  // as Enter does: a break, a look at the caret, an outcome
+                    box.RunAsOneStep([&] {
+                        box.ReplaceSelection("\r\n");
+                        int start = 0, caret = 0;
+                        box.GetSelection(start, caret);
+                        box.ReplaceSelection("x\r\ny");
+                    });
+                    break;
+                case 4:
+                    editor.undo();
+                    break;
+                case 5:
+                    editor.redo();
+                    break;
+            }
+            // The text read afresh: a block that continues a line joins it.
+            std::string text;
+            int caret = -1;
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+                if (b != document.begin() && !ContinuesLine(b)) text += "\r\n";
+                if (b.contains(editor.textCursor().position()))
+                    caret =
+                        static_cast<int>(text.size()) +
+                        static_cast<int>(b.text()
+                                             .left(editor.textCursor().position() - b.position())
+                                             .toUtf8()
+                                             .size());
+                text += b.text().toStdString();
+            }
+            QCOMPARE(WholePadText(box), text);
+            QCOMPARE(box.ByteLength(), static_cast<int>(text.size()));
+            int start = 0, end2 = 0;
+            box.GetSelection(start, end2);
+            QCOMPARE(end2, caret);
+        }
     }
 
     // The saver stores only the lines the editor's edits touched (TakeEditedLines), yet must

@@ -201,9 +201,7 @@ void KPadEditor::KeepCaretRow(const std::function<void()>& change) {
     // Without wrapping, a block is a line of the view, and the scroll bar counts them.
     const int row = textCursor().blockNumber() - verticalScrollBar()->value();
     change();
-    if (inView) {
-        verticalScrollBar()->setValue(textCursor().blockNumber() - row);
-    }
+    if (inView) verticalScrollBar()->setValue(textCursor().blockNumber() - row);
     ensureCursorVisible();
 }
 
