@@ -7,6 +7,8 @@
 // measures it).
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/big_pad_window.h"
 
 namespace {
@@ -25,6 +27,26 @@ void TypeLineAndEnter(benchmark::State& state, int line) {
         pad.LineAtCaret(-2) != QStringLiteral("12 * 7"))
         state.SkipWithError("Enter did not write 84 under the line");
 }
+
+// The same in a pad that also holds a line of 200,000 characters (near its top), shown in
+// pieces: every edit makes the box work out again which blocks begin lines.
+std::string LineOrLongLine(int i) {
+    return i == 10 ? "// " + std::string(200000, 'c') : bigpad::Line(i);
+}
+
+void TypeLineAndEnterBesideALongLine(benchmark::State& state) {
+    bigpad::KBigPadWindow pad(false, bigpad::kPadLines, LineOrLongLine);
+    pad.OpenLineAt(bigpad::kPadLines / 2);
+    for (auto _ : state) {
+        pad.Type("12 * 7");
+        pad.Enter();
+        QCoreApplication::sendPostedEvents();
+    }
+    if (pad.LineAtCaret(-1) != QStringLiteral("84"))
+        state.SkipWithError("Enter did not write 84 under the line");
+}
+
+BENCHMARK(TypeLineAndEnterBesideALongLine)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(TypeLineAndEnter, at_the_end, bigpad::kPadLines)
     ->Iterations(kIterations)

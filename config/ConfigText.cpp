@@ -85,13 +85,14 @@ struct Reader {
 
     // From just after an opening apostrophe to the closing one (consumed); a doubled
     // apostrophe stands for one. Without a closing apostrophe the text runs to the end, and
-    // the value counts as cut.
+    // the value counts as cut; so does one whose closing apostrophe is the text's last byte,
+    // which may be the first half of a doubled one (the writer ends every value's line).
     KString Quoted() {
         int start = p;
         const char* q = Next(kQuote);
         if (!q || !Doubled(q)) {  // the common case: no apostrophe inside
             p = q ? static_cast<int>(q - s) + 1 : n;
-            cut = cut || !q;
+            cut = cut || !q || p == n;
             return KString(s + start, (q ? static_cast<int>(q - s) : n) - start);
         }
         std::string body;
@@ -105,6 +106,7 @@ struct Reader {
             if (!Doubled(q)) {
                 body.append(s + p, q);
                 p = static_cast<int>(q - s) + 1;
+                cut = cut || p == n;
                 break;
             }
             body.append(s + p, q + 1);

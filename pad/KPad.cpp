@@ -205,7 +205,16 @@ void KPad::Recalculate() {
         for (int k = 0; same && k < end - first; ++k)
             same = kinds[static_cast<size_t>(first + k)] == kind &&
                    lines[static_cast<size_t>(first + k)] == fresh[static_cast<size_t>(k)];
-        if (caretLine >= first && caretLine < end && caretAt < 0) caretAt = newOffset - 2;
+        // A caret on a run that stays stays where it is; on one rewritten, it goes to the end
+        // of the typed line above.
+        if (caretLine >= first && caretLine < end && caretAt < 0) {
+            const int64_t runBytes =
+                starts[static_cast<size_t>(end)] - 2 - starts[static_cast<size_t>(first)];
+            caretAt =
+                same ? newOffset + std::clamp<int64_t>(selEnd - starts[static_cast<size_t>(first)],
+                                                       0, runBytes)
+                     : newOffset - 2;
+        }
         for (const std::string& line : fresh) {
             block.Line(line, kind);
             newOffset += static_cast<int64_t>(line.size()) + 2;

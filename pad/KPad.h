@@ -31,8 +31,8 @@ public:
     // and rewrites the lines Enter wrote under them, so that the text becomes what typing the
     // typed lines into an empty pad, with Enter at the end of each, makes. Typed lines are those
     // that are not results, errors, notes or blank. Only the lines Enter wrote are changed, each
-    // run of them by one replacement, from the bottom up; the caret stays on its typed line (on
-    // a line Enter wrote, it goes to the end of the typed line above).
+    // run of them by one replacement, from the bottom up; the caret stays on its line (on a
+    // line Enter wrote that is rewritten, it goes to the end of the typed line above).
     void Recalculate();
     // Evaluates one trimmed line and writes the outcome at the caret.
     void EvaluateLine(const KString& line);
@@ -60,6 +60,6 @@ private:
     KInterpreter& interpreter;
     KBoxBlock boxBlock{textBox};
     KResultBlock* fixedBlock = nullptr;
-    KString outcome;                  // the text of the last string or message written
+    KString outcome;  // the text of the last string or message written
     char numberText[KInterpreter::kValueNumberTextMax];  // the text of the last number written
 };

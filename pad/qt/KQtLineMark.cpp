@@ -1,14 +1,18 @@
 #include "pad/qt/KQtLineMark.h"
 
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
+
+// The block format property that holds a piece's number.
+constexpr int kPieceProperty = QTextFormat::UserProperty + 1;
 
 class KPadBlockData : public QTextBlockUserData {
 public:
     KLineKind kind = KLineKind::Input;
     QString markedText;  // the line as it was marked
-    bool continuesLine = false;
 };
 
 const KPadBlockData* DataOf(const QTextBlock& block) {
@@ -26,14 +30,13 @@ KPadBlockData& OwnData(QTextBlock& block) {
 }
 
 void SetMark(QTextBlock block, KLineKind kind, const QString& text) {
-    const KPadBlockData* data = DataOf(block);
-    if (kind == KLineKind::Input && (!data || !data->continuesLine)) {
+    if (kind == KLineKind::Input) {
         block.setUserData(nullptr);
         return;
     }
     KPadBlockData& own = OwnData(block);
     own.kind = kind;
-    own.markedText = kind == KLineKind::Input ? QString() : text;
+    own.markedText = text;
 }
 
 }  // namespace
@@ -64,13 +67,41 @@ bool SettleMarks(QTextDocument& document, int position, int added) {
     return true;
 }
 
-bool ContinuesLine(const QTextBlock& block) {
-    const KPadBlockData* data = DataOf(block);
-    return data && data->continuesLine;
+qint64 PieceNumber(const QTextBlock& block) {
+    return block.isValid() ? block.blockFormat().property(kPieceProperty).toLongLong() : 0;
 }
 
-void SetContinuesLine(QTextBlock block) {
-    if (block.isValid()) OwnData(block).continuesLine = true;
+bool ContinuesLine(const QTextBlock& block) {
+    const qint64 piece = PieceNumber(block);
+    return piece != 0 && piece != PieceNumber(block.previous());
+}
+
+void SetContinuesLine(QTextBlock block, qint64 piece) {
+    if (!block.isValid()) return;
+    QTextBlockFormat format = block.blockFormat();
+    format.setProperty(kPieceProperty, piece);
+    QTextCursor(block).setBlockFormat(format);
+}
+
+void StartLinesAfterBreaks(QTextDocument& document, int from, int to) {
+    const QTextBlock last = document.findBlock(to);
+    QTextBlock block = document.findBlock(from);
+    if (!block.isValid() || !last.isValid() || block == last) return;
+    QTextCursor edit(&document);
+    bool joined = false;
+    do {
+        block = block.next();
+        if (PieceNumber(block) == 0) continue;
+        if (!joined) {
+            edit.joinPreviousEditBlock();
+            joined = true;
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.clearProperty(kPieceProperty);
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
+    } while (block != last);
+    if (joined) edit.endEditBlock();
 }
 
 void KLineMarkUndo::undo() {

@@ -1,16 +1,19 @@
 // KQtLineMark: what the pad keeps on the editor's blocks: the marks of result and error lines,
 // and where a long line is shown wrapped over several blocks.
 //
-// Both are user data on a QTextBlock, so they move with their block as lines are inserted or
+// A mark is user data on a QTextBlock, so it moves with its block as lines are inserted or
 // removed above it. A mark keeps the text the line had when marked and counts only while the
 // line still reads so. Setting a mark leaves the line's style as it is: the highlighter styles
 // the line again when its text changes, or when the text box asks it to.
 //
 // A block that continues the line of the block before it (a piece of a very long line, shown
-// wrapped so that the editor lays out a bounded piece at a time) says so. When a block is split,
-// the first part keeps its data and the new block after it starts a line of its own; when two
-// blocks are joined, the first keeps its data: so a break typed into a wrapped line ends the
-// line there, and joining a piece to the one before makes them one block of the same line.
+// wrapped so that the editor lays out a bounded piece at a time) carries a piece number of its
+// own in its block format. The editor's undo history keeps block formats (user data it drops),
+// so a piece removed and brought back by undo or redo continues its line again. A block break
+// the user makes gives the new block the format of a block around it, piece number included:
+// StartLinesAfterBreaks takes it off, and a block whose number is the one of the block before
+// counts as a line of its own meanwhile. When two blocks are joined, the first keeps its
+// format: joining a piece to the one before makes them one block of the same line.
 #pragma once
 
 #include <QAbstractUndoItem>
@@ -30,10 +33,18 @@ void MarkBlock(QTextBlock block, KLineKind kind);
 // whether it moved: both lines then want styling again.
 bool SettleMarks(QTextDocument& document, int position, int added);
 
-// Whether block continues the line of the block before it.
+// The piece number of block; 0 for none.
+qint64 PieceNumber(const QTextBlock& block);
+// Whether block continues the line of the block before it: it has a piece number, and the
+// block before has another.
 bool ContinuesLine(const QTextBlock& block);
-// Makes block a continuation of the line before it.
-void SetContinuesLine(QTextBlock block);
+// Makes block a continuation of the line before it, as piece number `piece` (above 0, and not
+// that of a neighbour). Records no undo step of its own while the document keeps no history.
+void SetContinuesLine(QTextBlock block, qint64 piece);
+// The text between the editor positions from and to was just put in by the user: every block
+// that one of its line breaks begins starts a line, so its piece number goes, joined to the
+// document's last undo step so that undo and redo bring back text and formats together.
+void StartLinesAfterBreaks(QTextDocument& document, int from, int to);
 
 // One mark set by the pad, as a step of the document's undo history: undone and redone with
 // the text changes of the same edit block, whose change signal restyles the line.

@@ -118,7 +118,7 @@ bool KQtPadWindow::PositionKnown() {
 }
 
 bool KQtPadWindow::SizeIsUsers() {
-    return !sizedByManager;
+    return tiling.UsersSize();
 }
 
 QSize KQtPadWindow::FrameExtra() const {
@@ -154,10 +154,10 @@ void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
 
 void KQtPadWindow::SettleFrame() {
     NoteNormalFrame();
-    if (!sizedByManager && !WindowPositionsKnown() && window.isVisible() &&
-        !(window.windowState() & kNotNormal) && window.size() != clientAsked &&
-        sincePlaced.isValid() && sincePlaced.elapsed() < kManagerSizingMs)
-        sizedByManager = true;
+    if (!WindowPositionsKnown() && window.isVisible() && !(window.windowState() & kNotNormal)) {
+        tiling.Note({window.width(), window.height()}, {clientAsked.width(), clientAsked.height()},
+                    sincePlaced.isValid() && sincePlaced.elapsed() < kManagerSizingMs);
+    }
     if (window.windowState() & kNotNormal) notNormalSize = window.size();
     if (!placed || !window.isVisible() || (window.windowState() & kNotNormal)) return;
     // Back to normal, but not yet at the normal size: the size follows the state later.

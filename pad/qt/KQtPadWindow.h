@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "pad/state/KPadWindow.h"
+#include "pad/state/WindowPlacement.h"
 
 class QWidget;
 
@@ -38,8 +39,8 @@ public:
     KWindowSize FrameSize() override;
     void AssumeFrameSize(KWindowSize frame) override;
     bool PositionKnown() override;
-    // False once the window got a size it did not ask for right after it was placed without
-    // known positions (on Wayland): a tiling compositor chose it.
+    // Where positions are not known (on Wayland): false while the window's size is one a
+    // tiling compositor chose (KTilingGuess).
     bool SizeIsUsers() override;
     // Called once the window is shown and whenever it moves or changes size: when the frame
     // has become known since the last placement, and nobody has resized the window since,
@@ -68,5 +69,5 @@ private:
     QSize normalExtra{0, 0};            // the frame last seen around the normal window
     QPoint normalOffset;                // and the client's offset in it
     QElapsedTimer sincePlaced;          // since the first placement
-    bool sizedByManager = false;
+    KTilingGuess tiling;
 };

@@ -30,10 +30,15 @@ KQtTextBox::KQtTextBox(QPlainTextEdit& editor, std::function<void(const QTextBlo
     changeWatch = QObject::connect(
         &Document(), &QTextDocument::contentsChange, &editor,
         [this](int position, int /*removed*/, int added) { OnContentsChange(position, added); });
+    // A new step of the undo history comes just before the change it made: a change of the
+    // same revision is an edit, one of another an undo or a redo.
+    editWatch = QObject::connect(&Document(), &QTextDocument::undoCommandAdded, &editor,
+                                 [this] { editRevision = Document().revision(); });
 }
 
 KQtTextBox::~KQtTextBox() {
     QObject::disconnect(changeWatch);
+    QObject::disconnect(editWatch);
 }
 
 QTextDocument& KQtTextBox::Document() const {
@@ -45,10 +50,25 @@ void KQtTextBox::OnContentsChange(int position, int added) {
         Restyle(Document().findBlock(position));
         Restyle(Document().findBlock(position + added));
     }
+    // A line break the user put into a piece of a long line, unless it is known already: the
+    // edits of the pad and of a paste come to InsertedBetween, other edits make one change
+    // each, whose new text this is. Undo and redo bring back formats as they were.
+    const int revision = Document().revision();
+    if (wrapped && !settling && revision == editRevision && revision != settledRevision)
+        InsertedBetween(position, position + added);
+    FollowEdit(position, added);
+}
+
+void KQtTextBox::FollowEdit(int position, int added) {
     if (wrapped) {
-        // Lines and blocks part ways here: everything is worked out again when next needed.
-        lineBlocks.clear();
-        lineStarts.assign(1, 0);
+        // The lines that begin before the block where the change begins are as they were,
+        // and so is where the line holding the change begins; from there on lines and blocks
+        // are worked out again when next needed.
+        const int first = std::max(Document().findBlock(position).blockNumber(), 0);
+        lineBlocks.erase(std::lower_bound(lineBlocks.begin(), lineBlocks.end(), first),
+                         lineBlocks.end());
+        lineBlocksWhole = false;
+        lineStarts.resize(std::clamp(lineBlocks.size(), size_t{1}, lineStarts.size()));
         edited = {0, 0};
         return;
     }
@@ -78,9 +98,23 @@ bool KQtTextBox::StartsLine(const QTextBlock& block) const {
 }
 
 const std::vector<int>& KQtTextBox::LineBlocks() {
-    if (lineBlocks.empty()) {
-        for (QTextBlock block = Document().begin(); block.isValid(); block = block.next())
-            if (StartsLine(block)) lineBlocks.push_back(block.blockNumber());
+    if (!lineBlocksWhole) {
+        // ContinuesLine in one walk, from the first block after the lines still known. A piece
+        // number lives in a block format of its own, and the blocks of a run of plain lines
+        // share theirs: a number is read only where the format changes.
+        int number = lineBlocks.empty() ? 0 : lineBlocks.back() + 1;
+        QTextBlock block = Document().findBlockByNumber(number);
+        qint64 before = PieceNumber(block.previous()), piece = 0;
+        int format = -1;
+        for (; block.isValid(); block = block.next(), ++number) {
+            if (block.blockFormatIndex() != format) {
+                format = block.blockFormatIndex();
+                piece = PieceNumber(block);
+            }
+            if (number == 0 || piece == 0 || piece == before) lineBlocks.push_back(number);
+            before = piece;
+        }
+        lineBlocksWhole = true;
     }
     return lineBlocks;
 }
@@ -209,8 +243,21 @@ int KQtTextBox::LineCount() {
 
 void KQtTextBox::ReplaceSelection(const char* text) {
     QTextCursor cursor = editor.textCursor();
+    const int from = cursor.selectionStart();
     cursor.insertText(QtTextFromPad(text));
+    InsertedBetween(from, cursor.position());
+    // Inside a step the editor tells of the change only when the step ends, and the pad maps
+    // bytes to positions meanwhile.
+    FollowEdit(from, cursor.position() - from);
     editor.setTextCursor(cursor);
+}
+
+void KQtTextBox::InsertedBetween(int from, int to) {
+    if (!wrapped || settling) return;
+    settling = true;
+    StartLinesAfterBreaks(Document(), from, to);
+    settling = false;
+    settledRevision = Document().revision();
 }
 
 void KQtTextBox::SetText(const char* text) {
@@ -222,6 +269,7 @@ void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>&
     editor.setPlainText(QString());
     wrapped = false;
     lineBlocks.clear();
+    lineBlocksWhole = false;
 
     // The lines go in as pieces of text of about kInsertChars, as one change the undo history
     // does not keep; a very long line is broken into blocks of kPieceChars, noted to be one.
@@ -304,12 +352,14 @@ void KQtTextBox::SetLines(int count, const std::function<std::string_view(int)>&
         }
     }
     cursor.insertText(piece);
+    // In the same edit, so that the pieces are laid out once.
+    for (int number : continuing)
+        SetContinuesLine(document.findBlockByNumber(number), ++lastPiece);
     cursor.endEditBlock();
     document.setUndoRedoEnabled(undo);
-    for (int number : continuing)
-        SetContinuesLine(document.findBlockByNumber(number));
     wrapped = !continuing.empty();
     lineBlocks.clear();
+    lineBlocksWhole = false;
     lineStarts.assign(1, 0);
     editor.moveCursor(QTextCursor::Start);
 }

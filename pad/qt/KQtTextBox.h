@@ -9,9 +9,10 @@
 // A line of more than 65,536 characters arriving with a whole text (SetText, SetLines) is shown
 // wrapped, in blocks of 8,192 characters that say they continue the line (KQtLineMark.h): the
 // editor lays out a block whole, and a line of megabytes laid out at once takes seconds and
-// gigabytes. The pad still sees one line; a line break typed into it ends the line there. Once
-// a text has wrapped lines, any change makes the box work out lines and blocks afresh, and
-// every line counts as edited.
+// gigabytes. The pad still sees one line; a line break typed or pasted into it ends the line
+// there, and undo and redo never change how many lines the pieces make. Once a text has
+// wrapped lines, any change makes the box work out lines and blocks afresh from the line it
+// touched, and every line counts as edited.
 #pragma once
 
 #include <QMetaObject>
@@ -57,6 +58,11 @@ public:
     // it sets are undone, and redone, together.
     void RunAsOneStep(const std::function<void()>& edit);
 
+    // The editor's text between the positions from and to was just put in, by a paste or a
+    // drop: a line break in it ends the line there, also inside a long line's pieces. Other
+    // edits of the editor are followed without a call.
+    void InsertedBetween(int from, int to);
+
     // Byte offset of the editor's position pos (a QChar index into the document).
     int ByteFromPosition(int pos);
     // Editor position of byte offset bytes, clamped to the text; an offset inside a character
@@ -82,6 +88,9 @@ private:
     // Extends the cache until it holds a line starting beyond bytes, or every line.
     void CacheThrough(int bytes);
     void OnContentsChange(int position, int added);
+    // The text from position on changed, and holds `added` characters there now: the line
+    // starts after it are worked out again, and the lines it touched count as edited.
+    void FollowEdit(int position, int added);
 
     void Restyle(const QTextBlock& block);
 
@@ -90,7 +99,13 @@ private:
     std::vector<int> lineStarts;  // lineStarts[i]: first byte of line i, for the lines cached
     KEditedLines edited;  // the lines changed since the last TakeEditedLines; {0, 0} at first
     QMetaObject::Connection changeWatch;
-    bool inStep = false;          // inside RunAsOneStep: marks are recorded for undo
-    bool wrapped = false;         // some line is shown over several blocks
-    std::vector<int> lineBlocks;  // LineBlocks(), while it is known
+    QMetaObject::Connection editWatch;
+    bool inStep = false;           // inside RunAsOneStep: marks are recorded for undo
+    bool wrapped = false;          // some line is shown over several blocks
+    bool settling = false;         // inside InsertedBetween
+    int editRevision = -1;         // the document's revision after the last edit (not an undo)
+    int settledRevision = -1;      // the revision whose line breaks InsertedBetween settled
+    qint64 lastPiece = 0;          // the last piece number given
+    std::vector<int> lineBlocks;   // LineBlocks(), as far as it is known
+    bool lineBlocksWhole = false;  // lineBlocks holds every line
 };

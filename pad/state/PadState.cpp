@@ -127,8 +127,11 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     int start = config.GetInt("Cursor/Start", 0, kAnyLayer);
     int end = config.GetInt("Cursor/End", 0, kAnyLayer);
     int lines = config.GetInt("Text/Lines", 0, kAnyLayer);
-    // A damaged count must not make the pad build lines that were never stored.
+    // A damaged count must not make the pad build lines that were never stored; a file cut
+    // before its count (which an autosave writes after the lines) shows every line it holds.
     const KLineKeys keys = SurveyLineKeys(config);
+    const bool counted = config.Lookup("Text/Lines", kAnyLayer, false) != nullptr;
+    if (!counted) lines = keys.end;
     if (lines > 0) lines = std::min(lines, keys.end);
     std::vector<const KConfigNode*> sparse;
     if (lines > 0 && TooSparse(lines, keys)) {
@@ -180,8 +183,9 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     textBox.ScrollCaret();
     textBox.SetSelection(start, end);
     textBox.ScrollCaret();
-    // Lines shown one after another are not where their keys are: a save stores them anew.
-    return lines > 0 && sparse.empty() && textBox.LineCount() == lines ? lines : -1;
+    // Lines shown one after another are not where their keys are, and lines without a count
+    // have none stored: a save stores them anew.
+    return counted && lines > 0 && sparse.empty() && textBox.LineCount() == lines ? lines : -1;
 }
 
 void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {

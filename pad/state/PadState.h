@@ -15,8 +15,9 @@ class KConfig;
 
 // Reads the rectangle, selection and text and puts them into the box and window. A stored
 // line count beyond the last line key that exists is cut back to it, and a missing key below
-// it gives an empty line; when that would make far more empty lines than there are keys, the
-// stored lines are shown one after another instead, so the pad's size follows the file. The
+// it gives an empty line; without a stored count (a file cut before it) the line keys make
+// the count. When that would make far more empty lines than there are keys, the stored
+// lines are shown one after another instead, so the pad's size follows the file. The
 // selection is clamped into the text and ordered; the rectangle follows UsableWindowRect.
 // Returns the number of lines the store holds for the text now in the box, or -1 when the box
 // splits that text into another number of lines (a stored line held a line break), the lines

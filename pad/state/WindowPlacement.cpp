@@ -91,3 +91,21 @@ KWindowRect LimitToScreen(const KWindowRect& r, const std::vector<KWindowRect>& 
     limited.h = std::min(r.h, std::max(screen.h, 1));
     return limited;
 }
+
+void KTilingGuess::Note(KWindowSize size, KWindowSize asked, bool justPlaced) {
+    const KWindowSize before = last;
+    last = size;
+    auto same = [size](KWindowSize other) { return other.w == size.w && other.h == size.h; };
+    const bool seen =
+        std::find_if(compositorSizes.begin(), compositorSizes.end(), same) != compositorSizes.end();
+    if (same(asked)) {
+        tiled = false;
+    } else if (seen || justPlaced) {
+        tiled = true;
+    } else if (tiled) {
+        tiled = size.w == before.w || size.h == before.h;
+    }
+    if (!tiled || seen) return;
+    if (compositorSizes.size() == kRemembered) compositorSizes.erase(compositorSizes.begin());
+    compositorSizes.push_back(size);
+}

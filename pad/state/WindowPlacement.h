@@ -4,6 +4,7 @@
 // settings, and the size limit to one stored there.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "pad/state/KPadWindow.h"
@@ -25,3 +26,26 @@ KWindowRect UsableWindowRect(const KWindowRect& stored, const std::vector<KWindo
 // r with its width and height cut to those of the screen it overlaps most (the nearest when
 // it overlaps none); its position stays. No screens: r.
 KWindowRect LimitToScreen(const KWindowRect& r, const std::vector<KWindowRect>& screens);
+
+// Whether the window's size is the user's or one a tiling compositor chose, worked out from
+// the sizes the window gets where the platform does not tell (Qt on Wayland passes on no
+// "tiled" state). A size the window did not ask for, coming right after it was placed, is the
+// compositor's: it tiles the window. While it does, a new size that keeps the width or the
+// height is the compositor's too (windows coming and going beside it split its tile along one
+// side); one that changes both, or the size the window asked for (what a compositor gives a
+// window it lets float), is the user's, and so is every size after it, until the window gets
+// a size the compositor chose before (it tiles the window again).
+class KTilingGuess {
+public:
+    // Notes a size the window got in its normal state; asked is the size it asked for when it
+    // was placed, justPlaced whether that was a moment ago.
+    void Note(KWindowSize size, KWindowSize asked, bool justPlaced);
+    // Whether the last size noted is the user's (true before any).
+    bool UsersSize() const { return !tiled; }
+
+private:
+    static constexpr size_t kRemembered = 8;  // compositor's sizes kept, the latest
+    bool tiled = false;
+    KWindowSize last;  // the size noted last
+    std::vector<KWindowSize> compositorSizes;
+};

@@ -125,6 +125,9 @@ TEST(ConfigText, TextEndingEarlyKeepsWhatWasComplete) {
         {"Root { A { B = 1", "[Root]"},  // an unquoted value at the very end may be cut
         {"Root { A { B = '1' C = '2", "[Root]{[A]{[B]=[1]}}"},
         {"Root { A { B = 'it''s' C", "[Root]{[A]{[B]=[it's]}}"},
+        // An apostrophe at the very end may be the first half of a doubled one.
+        {"Root { A { B = '1' C = 'it'", "[Root]{[A]{[B]=[1]}}"},
+        {"Root { A { B = '1' C = 'it''s'", "[Root]{[A]{[B]=[1]}}"},
         {"Root { A = 1 B { C { D = 2 } E", "[Root]{[A]=[1] [B]{[C]{[D]=[2]}}}"},
         {"Root { A = 1 B { C { D", "[Root]{[A]=[1]}"},
     };

@@ -245,10 +245,14 @@ TEST_F(LivingPad, RecalculateKeepsTheCaretOnItsTypedLine) {
     } cases[] = {
         // On "b = 1" (line 3), column 2: the line moves down one.
         {{"a = 2", "a", "b = 1", "b", ""}, 2, 2, 5 + 2 + 1 + 2 + 1 + 2 + 2},
-        // On a result line: to the end of the typed line above.
+        // On a result line rewritten: to the end of the typed line above.
         {{"1+1", "R:7", "x", ""}, 1, 1, 3},
+        // On a result line that stays: where it was.
+        {{"1+1", "R:2", "x", ""}, 1, 1, 6},
         // On a result line above every typed line: the start.
         {{"R:9", "5", ""}, 0, 1, 0},
+        // On the empty last line, under results that change: it stays there.
+        {{"2 * 2", "E:Unknown variable x.0 vars: at Op 0/3", "7 * 6", "R:42", ""}, 4, 0, 21},
     };
     for (const Case& c : cases) {
         Load(c.before, c.caretLine);

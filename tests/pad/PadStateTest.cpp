@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/ConfigText.h"
 #include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/state/KMemoryPadWindow.h"
@@ -448,6 +449,102 @@ TEST_F(PadState, LineCountsBoundedByTheKeys) {
         KMemoryTextBox again;
         RestorePadState(again, window, store);
         EXPECT_EQ(again.text, c.shown) << c.what;
+    }
+}
+
+// A settings file cut anywhere (a full disk, a copy broken off) shows every line key it still
+// holds whole, in the order of their numbers, whether the cut fell before the line count or
+// after it: in the layout a save of the whole state writes ("Lines" first) and in the one an
+// autosave writes (the lines first, "Lines" after them).
+TEST_F(PadState, CutFileShowsEveryWholeLine) {
+    const std::vector<std::string> lines = {"1+2", "3", "s = 'it''s'", "x*2"};
+    const std::string text = "1+2\r\n3\r\ns = 'it''s'\r\nx*2";
+    struct Layout {
+        const char* what;
+        void (*save)(KTextBox&, KPadWindow&, KConfig&);
+    } layouts[] = {
+        {"whole save", [](KTextBox& b, KPadWindow& w, KConfig& c) { SavePadState(b, w, c); }},
+        {"autosave", [](KTextBox& b, KPadWindow& w, KConfig& c) { KPadSaver(b, w, c).Autosave(); }},
+    };
+    for (const Layout& layout : layouts) {
+        KConfig saved;
+        KMemoryTextBox pad;
+        pad.SetText(text.c_str());
+        layout.save(pad, window, saved);
+        std::string file;
+        AppendEntryText(*saved.layers[3].tree->root, 0, file);
+        ASSERT_NE(file.find("Lines"), std::string::npos);
+        // Where each line's entry ends. The file must reach beyond it for the line to be
+        // whole: an apostrophe at the very end may be the first half of a doubled one.
+        std::vector<size_t> ends;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const size_t at = file.find("\tLine_" + std::to_string(i) + " = '");
+            ASSERT_NE(at, std::string::npos) << layout.what << file;
+            ends.push_back(file.find("\r\n", at));
+        }
+        for (size_t cut = 0; cut <= file.size(); ++cut) {
+            KConfig store;
+            int pos = 0;
+            ReadEntryText(*store.layers[3].tree->root, file.data(), static_cast<int>(cut), pos);
+            std::string shown;
+            for (size_t i = 0; i < lines.size() && cut > ends[i]; ++i)
+                shown += (i ? "\r\n" : "") + lines[i];
+            KMemoryTextBox restored;
+            RestorePadState(restored, window, store);
+            ASSERT_EQ(restored.text, shown) << layout.what << ", cut after " << cut << " bytes:\n"
+                                            << file.substr(0, cut);
+        }
+    }
+}
+
+// Where the platform does not say whether a compositor tiles the window (Wayland), the sizes
+// the window gets tell it: sessions as sway makes them, and as a floating compositor does.
+// The window asked for 400 x 300 each time.
+TEST(TilingGuess, SizesACompositorChoseAreNotTheUsers) {
+    struct Step {
+        KWindowSize size;
+        bool justPlaced;
+        bool users;
+    };
+    struct Session {
+        const char* what;
+        std::vector<Step> steps;
+    } sessions[] = {
+        {"tiled, then floated at a size of the user's in one go (sway: floating enable, "
+         "resize set 700 500)",
+         {{{400, 300}, true, true}, {{1276, 773}, true, false}, {{696, 473}, false, true}}},
+        {"tiled, floated, resized, tiled again, floated again",
+         {{{400, 300}, true, true},
+          {{1276, 773}, true, false},
+          {{400, 300}, false, true},
+          {{696, 473}, false, true},
+          {{1276, 773}, false, false},
+          {{400, 300}, false, true}}},
+        {"tiled, and the tiles change as windows come and go",
+         {{{1276, 773}, true, false},
+          {{636, 773}, false, false},
+          {{636, 384}, false, false},
+          {{636, 773}, false, false},
+          {{1276, 773}, false, false}}},
+        {"floating: every size is the user's",
+         {{{400, 300}, true, true},
+          {{900, 640}, false, true},
+          {{900, 200}, false, true},
+          {{500, 200}, false, true}}},
+        {"a size of a tile seen before is a tile again",
+         {{{1276, 773}, true, false},
+          {{636, 773}, false, false},
+          {{400, 300}, false, true},
+          {{636, 773}, false, false}}},
+    };
+    for (const Session& session : sessions) {
+        KTilingGuess guess;
+        EXPECT_TRUE(guess.UsersSize());
+        for (size_t i = 0; i < session.steps.size(); ++i) {
+            const Step& step = session.steps[i];
+            guess.Note(step.size, {400, 300}, step.justPlaced);
+            EXPECT_EQ(guess.UsersSize(), step.users) << session.what << ", step " << i;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the offscreen platform, with a settings store on files in a temporary folder, built afresh
 // for every test as a new run of the program would build it.
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -534,6 +536,95 @@ private slots:
         QCOMPARE(PadText(dlg), QByteArray("rent\r\na = 5\r\na * 3\r\n15\r\n"));
     }
 
+    // F5 leaves the caret where it was, though results above it change: on the empty last
+    // line, at its column of a typed line or of a result that stays; what is typed next goes
+    // there.
+    void RecalculateLeavesTheCaretOnItsLine_data() {
+        QTest::addColumn<QTestEventList>("keys");  // from the end of the text
+        QTest::addColumn<int>("caret");
+        QTestEventList last;
+        QTest::newRow("the empty last line") << last << 21;
+        QTestEventList typed;
+        typed.addKeyClick(Qt::Key_Up);
+        typed.addKeyClick(Qt::Key_Up);
+        typed.addKeyClick(Qt::Key_Right);
+        QTest::newRow("a typed line") << typed << 11;
+        QTestEventList result;
+        result.addKeyClick(Qt::Key_Up);
+        result.addKeyClick(Qt::Key_Right);
+        QTest::newRow("a result that stays") << result << 18;
+    }
+
+    void RecalculateLeavesTheCaretOnItsLine() {
+        QFETCH(QTestEventList, keys);
+        QFETCH(int, caret);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        for (const char* line : {"x * 2", "7 * 6"}) {
+            QTest::keyClicks(&editor, line);
+            QTest::keyClick(&editor, Qt::Key_Return);
+        }
+        QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&editor, Qt::Key_Delete);
+        QTest::keyClicks(&editor, "2");
+        QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+        keys.simulate(&editor);
+        QTest::keyClick(&editor, Qt::Key_F5);
+        const QByteArray text = "2 * 2\r\n4\r\n7 * 6\r\n42\r\n";
+        QCOMPARE(PadText(dlg), text);
+        QCOMPARE(Caret(dlg), caret);
+        QTest::keyClicks(&editor, "abc");
+        QCOMPARE(PadText(dlg), QByteArray(text).insert(caret, "abc"));
+    }
+
+    // In a long pad whose results F5 writes anew above the caret's line (and removes, in the
+    // next F5), the caret's line stays where it shows in the window.
+    void RecalculateKeepsTheCaretLineInPlace() {
+        constexpr int kTyped = 10000;
+        config->SetInt(Key("Text/Lines"), 2 * kTyped, -1);
+        std::string results;
+        for (int i = 0; i < kTyped; ++i) {
+            // The first half without results, the second with stale ones.
+            const bool stale = i >= kTyped / 2;
+            const int line = i < kTyped / 2 ? i : kTyped / 2 + 2 * (i - kTyped / 2);
+            config->SetString(KString::Format("Text/Line_%d", line), KString::Format("%d+1", i),
+                              -1);
+            if (stale) {
+                config->SetString(KString::Format("Text/Line_%d", line + 1), KString("0"), -1);
+                results += std::to_string(line + 1) + " ";
+            }
+        }
+        config->SetString(Key("Text/ResultLines"), KString(results.c_str()), -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        // The caret on a typed line of the second half, a few lines down the view.
+        const int typed = kTyped / 2 + 2 * 3000;
+        editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(typed)));
+        editor.verticalScrollBar()->setValue(typed - 5);
+        const int top = editor.cursorRect().top();
+        QVERIFY(top > 0);
+        QTest::keyClick(&editor, Qt::Key_F5);
+        QCOMPARE(editor.textCursor().blockNumber(), typed + kTyped / 2);
+        QCOMPARE(editor.textCursor().block().text(), QString("8000+1"));
+        QCOMPARE(editor.cursorRect().top(), top);
+        // A result F5 removes above it: its line is emptied, and the result under it goes.
+        QTextCursor first(editor.document()->findBlockByNumber(0));
+        first.insertText(QStringLiteral("7\n"));
+        QTest::keyClick(&editor, Qt::Key_F5);
+        const int line = editor.textCursor().blockNumber();
+        editor.verticalScrollBar()->setValue(line - 9);
+        const int shown = editor.cursorRect().top();
+        first = QTextCursor(editor.document()->findBlockByNumber(0));
+        first.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        first.removeSelectedText();
+        QTest::keyClick(&editor, Qt::Key_F5);
+        QCOMPARE(editor.textCursor().blockNumber(), line - 1);
+        QCOMPARE(editor.textCursor().block().text(), QString("8000+1"));
+        QCOMPARE(editor.cursorRect().top(), shown);
+    }
+
     // A very long line between results F5 rewrites keeps being shown in pieces.
     void RecalculateLeavesALongLineWrapped() {
         const std::string comment = "// " + std::string(200000, 'c');
@@ -551,6 +642,63 @@ private slots:
         QVERIFY(text.startsWith("x = 1\r\nx\r\n1\r\n//"));
         QVERIFY(text.endsWith("\r\nx + 1\r\n2\r\n"));
         QCOMPARE(Editor(dlg).document()->blockCount(), blocks);
+    }
+
+    // A line break put into a piece of a long line through the window ends the line there,
+    // and one Ctrl+Z brings back the one line: what the pad saves is the text before.
+    void BreakInALongLineIsUndone_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("put");  // what the action puts in at the caret
+        QTest::newRow("Enter") << "Enter" << QByteArray("\r\n35000\r\n");
+        QTest::newRow("Ctrl+Enter") << "Ctrl+Enter" << QByteArray("\r\n");
+        QTest::newRow("paste") << "paste" << QByteArray("+1\r\n+1");
+    }
+
+    void BreakInALongLineIsUndone() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, put);
+        QByteArray line = "1";
+        for (int i = 1; i < 35000; ++i)
+            line += "+1";
+        const QByteArray text = "x = 2\r\n" + line + "\r\nlast";
+        config->SetInt(Key("Text/Lines"), 3, -1);
+        config->SetString(Key("Text/Line_0"), KString("x = 2"), -1);
+        config->SetString(Key("Text/Line_1"), KString(line.constData()), -1);
+        config->SetString(Key("Text/Line_2"), KString("last"), -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        QCOMPARE(editor.document()->blockCount(), 11);  // the long line in 9 pieces
+        // What a save stores now, joined as the next opening joins it.
+        auto saved = [&] {
+            dlg.StoreBeforeExit();
+            QByteArray stored;
+            const int lines = config->GetInt(Key("Text/Lines"), 0, -1);
+            for (int i = 0; i < lines; ++i)
+                stored += (i ? "\r\n" : "") +
+                          QByteArray(
+                              config->GetString(KString::Format("Text/Line_%d", i), "", -1).CStr());
+            return stored;
+        };
+        QTextCursor caret(editor.document()->findBlockByNumber(3));
+        caret.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 101);
+        editor.setTextCursor(caret);
+        const int at = 7 + 2 * 8192 + 101;  // the caret's byte: piece 3 of the long line
+        if (action == "Enter") {
+            QTest::keyClick(&editor, Qt::Key_Return);
+        } else if (action == "Ctrl+Enter") {
+            QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            QGuiApplication::clipboard()->setText(QStringLiteral("+1\n+1"));
+            QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        const QByteArray edited = QByteArray(text).insert(at, put);
+        QCOMPARE(saved(), edited);
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(saved(), text);
+        QCOMPARE(editor.document()->blockCount(), 11);
+        QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(saved(), edited);
     }
 
     // The preview shows what Enter would write, changes nothing, and goes on Enter.

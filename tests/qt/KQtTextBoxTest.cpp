@@ -1,15 +1,20 @@
 // The text box over QPlainTextEdit: byte positions of the pad's UTF-8, CR LF text against the
 // editor's lines, and the KTextBox operations the pad logic relies on.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "config/KConfig.h"
+#include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/KUtf8Text.h"
 #include "pad/state/KMemoryPadWindow.h"
@@ -35,6 +40,133 @@ std::string ReferenceText(const QPlainTextEdit& editor) {
     bytes.replace("\n", "\r\n");
     return bytes.toStdString();
 }
+
+// Every line of the pad text, however long.
+std::string WholePadText(KQtTextBox& box) {
+    std::string text;
+    for (int i = 0; i < box.LineCount(); ++i) {
+        if (i > 0) text += "\r\n";
+        std::string line(static_cast<size_t>(box.LineLength(i)) + 1, '\0');
+        line.resize(
+            static_cast<size_t>(box.GetLine(i, line.data(), static_cast<int>(line.size()))));
+        text += line;
+    }
+    return text;
+}
+
+// The text a save stores, joined as the next opening joins it.
+std::string SavedText(KQtTextBox& box) {
+    KConfig config;
+    KMemoryPadWindow window;
+    SavePadState(box, window, config);
+    std::string text;
+    const int lines = config.GetInt("Text/Lines", 0, KConfig::kAnyLayer);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0) text += "\r\n";
+        const KString line = config.GetString(KString::Format("Text/Line_%d", i), "", -1);
+        text.append(line.CStr(), static_cast<size_t>(line.Length()));
+    }
+    return text;
+}
+
+// A pad of three lines whose middle one is shown in pieces: "1+2", kLongChars characters
+// that never repeat within a piece (so that a piece out of place shows), "last".
+constexpr int kLongChars = 70000;
+constexpr int kPiece = 8192;
+constexpr int kLongStart = 5;  // the long line's first byte
+std::string LongLinePad() {
+    std::string line;
+    for (int i = 0; i < kLongChars; ++i)
+        line += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return "1+2\r\n" + line + "\r\nlast";
+}
+
+// An edit a user makes in the editor of LongLinePad, and the pad text it must give: the
+// original with `removed` bytes from `at` replaced by `inserted`.
+struct KPieceEdit {
+    const char* name;
+    std::function<void(QPlainTextEdit&)> edit;
+    int at, removed;
+    const char* inserted;
+};
+
+// The editor's cursor at column of block, where block 1 is the long line's first piece.
+QTextCursor At(QPlainTextEdit& editor, int block, int column) {
+    QTextCursor cursor(editor.document()->findBlockByNumber(block));
+    cursor.setPosition(cursor.position() + column);
+    return cursor;
+}
+
+void Key(QPlainTextEdit& editor, int block, int column, Qt::Key key) {
+    editor.setTextCursor(At(editor, block, column));
+    QTest::keyClick(&editor, key);
+}
+
+void Select(QPlainTextEdit& editor, int block, int column, int toBlock, int toColumn) {
+    QTextCursor cursor = At(editor, block, column);
+    cursor.setPosition(At(editor, toBlock, toColumn).position(), QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+int PieceByte(int block, int column) {
+    return kLongStart + (block - 1) * kPiece + column;
+}
+
+const KPieceEdit kPieceEdits[] = {
+    {"select all, Delete",
+     [](QPlainTextEdit& e) {
+         e.selectAll();
+         QTest::keyClick(&e, Qt::Key_Delete);
+     },
+     0, kLongStart + kLongChars + 6, ""},
+    {"Backspace at a piece's start", [](QPlainTextEdit& e) { Key(e, 3, 0, Qt::Key_Backspace); }, 0,
+     0, ""},
+    {"Delete at a piece's end", [](QPlainTextEdit& e) { Key(e, 2, kPiece, Qt::Key_Delete); }, 0, 0,
+     ""},
+    {"Backspace twice across a piece's start",
+     [](QPlainTextEdit& e) {
+         Key(e, 3, 1, Qt::Key_Backspace);
+         QTest::keyClick(&e, Qt::Key_Backspace);
+         QTest::keyClick(&e, Qt::Key_Backspace);
+     },
+     PieceByte(2, kPiece - 1), 2, ""},
+    {"Backspace at the start of the line after",
+     [](QPlainTextEdit& e) { Key(e, 10, 0, Qt::Key_Backspace); }, kLongStart + kLongChars, 2, ""},
+    {"Enter inside a piece", [](QPlainTextEdit& e) { Key(e, 3, 100, Qt::Key_Return); },
+     PieceByte(3, 100), 0, "\r\n"},
+    {"Enter at a piece's start", [](QPlainTextEdit& e) { Key(e, 3, 0, Qt::Key_Return); },
+     PieceByte(3, 0), 0, "\r\n"},
+    {"Enter at a piece's end", [](QPlainTextEdit& e) { Key(e, 3, kPiece, Qt::Key_Return); },
+     PieceByte(3, kPiece), 0, "\r\n"},
+    {"Enter in the first piece", [](QPlainTextEdit& e) { Key(e, 1, 10, Qt::Key_Return); },
+     PieceByte(1, 10), 0, "\r\n"},
+    {"a piece split, then its first part deleted",
+     [](QPlainTextEdit& e) {
+         Key(e, 3, 100, Qt::Key_Return);
+         Select(e, 2, kPiece, 3, 100);
+         QTest::keyClick(&e, Qt::Key_Delete);
+     },
+     PieceByte(3, 0), 100, "\r\n"},
+    {"paste of several lines into a piece",
+     [](QPlainTextEdit& e) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("x\ny\nz"));
+         e.setTextCursor(At(e, 4, 7));
+         e.paste();
+     },
+     PieceByte(4, 7), 0, "x\r\ny\r\nz"},
+    {"typing over a selection across pieces",
+     [](QPlainTextEdit& e) {
+         Select(e, 1, 100, 3, 50);
+         QTest::keyClicks(&e, "q");
+     },
+     PieceByte(1, 100), 2 * kPiece - 50, "q"},
+    {"a line break typed over a selection across pieces",
+     [](QPlainTextEdit& e) {
+         Select(e, 2, 100, 4, 50);
+         QTest::keyClick(&e, Qt::Key_Return);
+     },
+     PieceByte(2, 100), 2 * kPiece - 50, "\r\n"},
+};
 
 // "\xe2\x82\xac" is the euro sign (3 bytes, 1 QChar); "\xf0\x9f\x98\x80" a smiley (4 bytes,
 // 2 QChars); "\xc3\xa9" e acute (2 bytes, 1 QChar).
@@ -315,6 +447,136 @@ private slots:
         box.SetText("a\r\nb");
         QCOMPARE(editor.document()->blockCount(), 2);
         QCOMPARE(box.LineCount(), 2);
+    }
+
+    // Undo and redo of any edit bring back the text and the lines it makes: a piece taken away
+    // and brought back continues its line again, and a block break the user made starts one.
+    void PieceEditsUndoAndRedo_data() {
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < std::size(kPieceEdits); ++i)
+            QTest::newRow(kPieceEdits[i].name) << static_cast<int>(i);
+    }
+
+    void PieceEditsUndoAndRedo() {
+        QFETCH(int, row);
+        const KPieceEdit& e = kPieceEdits[row];
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        const std::string original = LongLinePad();
+        box.SetText(original.c_str());
+        QCOMPARE(editor.document()->blockCount(), 11);
+        QVERIFY(!editor.document()->isUndoAvailable());
+
+        e.edit(editor);
+        std::string edited = original;
+        edited.replace(static_cast<size_t>(e.at), static_cast<size_t>(e.removed), e.inserted);
+        const int editedLines =
+            static_cast<int>(std::count(edited.begin(), edited.end(), '\n')) + 1;
+        QCOMPARE(WholePadText(box), edited);
+        QCOMPARE(box.LineCount(), editedLines);
+
+        while (editor.document()->isUndoAvailable())
+            editor.undo();
+        QCOMPARE(box.LineCount(), 3);
+        QCOMPARE(WholePadText(box), original);
+        QCOMPARE(SavedText(box), original);
+        QCOMPARE(editor.document()->blockCount(), 11);
+
+        while (editor.document()->isRedoAvailable())
+            editor.redo();
+        QCOMPARE(box.LineCount(), editedLines);
+        QCOMPARE(SavedText(box), edited);
+    }
+
+    // An edit in two places at once, as a drop that moves text makes: the change Qt reports
+    // spans the pieces between them, yet only the line break put in starts a line.
+    void EditInTwoPlacesAtOnce() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        const std::string original = LongLinePad();
+        box.SetText(original.c_str());
+        QTextCursor group(editor.document());
+        group.beginEditBlock();
+        QTextCursor first = At(editor, 0, 0);
+        first.deleteChar();
+        QTextCursor drop = At(editor, 6, 7);
+        const int from = drop.position();
+        drop.insertText(QStringLiteral("1\n"));
+        box.InsertedBetween(from, drop.position());
+        group.endEditBlock();
+        std::string edited = original;
+        edited.insert(static_cast<size_t>(PieceByte(6, 7)), "1\r\n");
+        edited.erase(0, 1);
+        QCOMPARE(WholePadText(box), edited);
+        QCOMPARE(box.LineCount(), 4);
+        editor.undo();
+        QCOMPARE(SavedText(box), original);
+        editor.redo();
+        QCOMPARE(SavedText(box), edited);
+    }
+
+    // The box follows edits of a text with a long line from the line each touched; what it
+    // then tells (lines, bytes, the caret's byte) is what the blocks say when read afresh from
+    // the top: edits by the user, by the pad in steps, undo and redo, all over the text.
+    void EditsAroundPiecesAreFollowed() {
+        QPlainTextEdit editor;
+        KQtTextBox box(editor);
+        box.SetText(LongLinePad().c_str());
+        QTextDocument& document = *editor.document();
+        std::srand(7);
+        for (int i = 0; i < 300; ++i) {
+            const int end = document.characterCount() - 1;
+            QTextCursor cursor(&document);
+            cursor.setPosition(std::rand() % (end + 1));
+            if (std::rand() % 3 == 0)
+                cursor.setPosition(std::min(end, cursor.position() + std::rand() % 20000),
+                                   QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+            switch (std::rand() % 6) {
+                case 0:
+                    QTest::keyClick(&editor, Qt::Key_Return);
+                    break;
+                case 1:
+                    QTest::keyClick(&editor, Qt::Key_Backspace);
+                    break;
+                case 2:
+                    QTest::keyClicks(&editor, "ab");
+                    break;
+                case 3:  // as Enter does: a break, a look at the caret, an outcome
+                    box.RunAsOneStep([&] {
+                        box.ReplaceSelection("\r\n");
+                        int start = 0, caret = 0;
+                        box.GetSelection(start, caret);
+                        box.ReplaceSelection("x\r\ny");
+                    });
+                    break;
+                case 4:
+                    editor.undo();
+                    break;
+                case 5:
+                    editor.redo();
+                    break;
+            }
+            // The text read afresh: a block that continues a line joins it.
+            std::string text;
+            int caret = -1;
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+                if (b != document.begin() && !ContinuesLine(b)) text += "\r\n";
+                if (b.contains(editor.textCursor().position()))
+                    caret =
+                        static_cast<int>(text.size()) +
+                        static_cast<int>(b.text()
+                                             .left(editor.textCursor().position() - b.position())
+                                             .toUtf8()
+                                             .size());
+                text += b.text().toStdString();
+            }
+            QCOMPARE(WholePadText(box), text);
+            QCOMPARE(box.ByteLength(), static_cast<int>(text.size()));
+            int start = 0, end2 = 0;
+            box.GetSelection(start, end2);
+            QCOMPARE(end2, caret);
+        }
     }
 
     // The saver stores only the lines the editor's edits touched (TakeEditedLines), yet must

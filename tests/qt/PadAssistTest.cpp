@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
@@ -207,6 +208,27 @@ private slots:
             if (action->shortcut() == QKeySequence(Qt::SHIFT | Qt::Key_F2)) action->trigger();
         QVERIFY(ExplanationShown(dlg));
         QVERIFY(Explanation(dlg)->Text().contains("program:    num 2; num 1; call add"));
+    }
+
+    // Every entry of the context menu has a letter of its own, so that Alt and the letter
+    // (or the letter alone, in the open menu) picks one entry, whatever text is selected.
+    void MenuLettersAreUnique() {
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        Type(Editor(dlg), "1+2");
+        Editor(dlg).selectAll();  // every entry enabled
+        const std::unique_ptr<QMenu> menu(Editor(dlg).MakeContextMenu(QPoint(0, 0)));
+        QMap<QChar, QString> taken;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            const QString text = action->text().section(u'\t', 0, 0);
+            const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+            QVERIFY2(!mnemonic.isEmpty(), qPrintable(text + ": no letter"));
+            const QChar letter = QChar(mnemonic[0].key());
+            QVERIFY2(!taken.contains(letter),
+                     qPrintable(text + " and " + taken.value(letter) + ": both " + letter));
+            taken.insert(letter, text);
+        }
     }
 
     // Where popups are windows of their own (X11; here offscreen), another window taking the

@@ -42,6 +42,8 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
             [this] { textBoxAdapter.RunAsOneStep([this] { pad.OnLineBreak(); }); });
     connect(&textBox, &KPadEditor::RecalculateRequested, this, &CLintrelDlg::Recalculate);
     connect(&textBox, &KPadEditor::CopyResultRequested, this, &CLintrelDlg::CopyResult);
+    connect(&textBox, &KPadEditor::Inserted, this,
+            [this](int from, int to) { textBoxAdapter.InsertedBetween(from, to); });
     connect(&textBox, &KPadEditor::FontSizeChanged, this, [this](int points) {
         StoreFontSize(this->config, points, textBox.DesktopFontSize());
         autosave.SettingChanged();
@@ -241,7 +243,8 @@ void CLintrelDlg::Evaluate() {
 }
 
 void CLintrelDlg::Recalculate() {
-    textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); });
+    // Results come and go above the caret's line: the line stays where it shows.
+    textBox.KeepCaretRow([this] { textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); }); });
     textBox.PreviewChanged();
     autosave.SaveAfterEnter();
 }

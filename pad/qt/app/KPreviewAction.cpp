@@ -7,7 +7,7 @@
 #include "pad/state/PadChoices.h"
 
 QAction* AddResultPreviewChoice(KPadEditor& editor, KResultPreview& preview, KConfig& config) {
-    auto* action = new QAction(QObject::tr("Result &Preview"), &editor);
+    auto* action = new QAction(QObject::tr("Result Previe&w"), &editor);
     action->setObjectName(QStringLiteral("resultPreviewAction"));
     action->setCheckable(true);
     const bool on = StoredResultPreview(config);

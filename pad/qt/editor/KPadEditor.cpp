@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -36,19 +37,31 @@ struct KMenuEntry {
 
 // The pad's own entries of the context menu, below the editor's (which has Undo and Redo);
 // each shows the first key of its command in the key table beside it. Every command with a
-// key has an entry somewhere in the menu.
+// key has an entry somewhere in the menu. Every entry of the menu has a letter of its own:
+// the editor's take U, R, T, C, P, D and A, the choices added below S, M and W.
 constexpr KMenuEntry kMenuEntries[] = {
     {KPadCommand::Evaluate, "E&valuate Line"},
-    {KPadCommand::CopyResult, "Copy Last &Result"},
+    {KPadCommand::CopyResult, "Cop&y Last Result"},
     {KPadCommand::LineBreak, "Line &Break Without Evaluating"},
-    {KPadCommand::Recalculate, "Re&calculate"},
+    {KPadCommand::Recalculate, "Reca&lculate"},
     {KPadCommand::ZoomIn, "Zoom &In"},
     {KPadCommand::ZoomOut, "Zoom &Out"},
     {KPadCommand::ZoomReset, "Reset &Zoom"},
     {KPadCommand::Explain, "&Explain This Line"},
-    {KPadCommand::ExplainProgram, "Explain With O&p Codes"},
+    {KPadCommand::ExplainProgram, "Explain Wit&h Op Codes"},
     {KPadCommand::Complete, "Complete &Name"},
     {KPadCommand::Reference, "Language Re&ference"},
+};
+
+struct KStandardEntry {
+    const char* objectName;  // as Qt names the editor's own entry
+    const char* text;
+};
+
+// The editor's own entries that come without a letter, and the text that gives them one.
+constexpr KStandardEntry kStandardEntries[] = {
+    {"edit-delete", "&Delete"},
+    {"select-all", "Select &All"},
 };
 
 }  // namespace
@@ -183,6 +196,15 @@ void KPadEditor::RunCommand(KPadCommand command) {
     ensureCursorVisible();
 }
 
+void KPadEditor::KeepCaretRow(const std::function<void()>& change) {
+    const bool inView = CaretInView(viewport()->height());
+    // Without wrapping, a block is a line of the view, and the scroll bar counts them.
+    const int row = textCursor().blockNumber() - verticalScrollBar()->value();
+    change();
+    if (inView) verticalScrollBar()->setValue(textCursor().blockNumber() - row);
+    ensureCursorVisible();
+}
+
 void KPadEditor::AddMenuAction(QAction* action) {
     action->setParent(this);
     menuActions.push_back(action);
@@ -259,6 +281,12 @@ void KPadEditor::RefreshStyles() {
     highlighter.SetPalette(palette());
 }
 
+void KPadEditor::insertFromMimeData(const QMimeData* source) {
+    const int from = textCursor().selectionStart();
+    QPlainTextEdit::insertFromMimeData(source);
+    emit Inserted(from, textCursor().position());
+}
+
 void KPadEditor::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = MakeContextMenu(event->pos());
     menu->exec(event->globalPos());
@@ -267,6 +295,14 @@ void KPadEditor::contextMenuEvent(QContextMenuEvent* event) {
 
 QMenu* KPadEditor::MakeContextMenu(QPoint pos) {
     QMenu* menu = createStandardContextMenu(pos);
+    for (QAction* action : menu->actions()) {
+        for (const KStandardEntry& entry : kStandardEntries) {
+            if (action->objectName() != QLatin1String(entry.objectName)) continue;
+            // The key Qt writes after a tab stays.
+            const qsizetype tab = action->text().indexOf(u'\t');
+            action->setText(tr(entry.text) + (tab < 0 ? QString() : action->text().mid(tab)));
+        }
+    }
     menu->addSeparator();
     for (const KMenuEntry& entry : kMenuEntries) {
         QAction* action = menu->addAction(tr(entry.text));

@@ -45,6 +45,10 @@ public:
     void StyleAfter(const std::function<void()>& change);
     // Carries out command as its key would.
     void RunCommand(KPadCommand command);
+    // Runs change (which may move the caret to another line), then scrolls so that the
+    // caret's line shows as far down the view as the caret's line did before, when that was
+    // in view; otherwise, or where the text ends too soon for it, only far enough to show it.
+    void KeepCaretRow(const std::function<void()>& change);
     // Adds action to the context menu, below the editor's own entries; the editor owns it.
     void AddMenuAction(QAction* action);
     // The context menu for a click at pos: the editor's standard entries (undo, clipboard),
@@ -79,6 +83,9 @@ signals:
     void RecalculateRequested();       // F5
     void CopyResultRequested();        // Ctrl+R
     void FontSizeChanged(int points);  // the user zoomed
+    // A paste or a drop put in the text between the positions from and to; sent before the
+    // edit ends (a drop that moves text also takes it away elsewhere in the same edit).
+    void Inserted(int from, int to);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,6 +97,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;  // a paste or a drop
 
 private:
     // Shows the text at points (clamped) and signals it.

@@ -5,14 +5,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "pad/help/Reference.h"
 #include "pad/qt/editor/KPadStyles.h"
 
 namespace {
+
+// Where the frame is not known, it may take up to this share of the screen's area (1 / n).
+constexpr int kUnknownFrameShare = 10;
 
 QString Html(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toHtmlEscaped();
@@ -65,6 +71,7 @@ void KReferenceWindow::ShowReference(bool usualPrecedence, bool preciseNumbers) 
     usual = usualPrecedence;
     precise = preciseNumbers;
     Fill();
+    FitScreen();
     show();
     raise();
     activateWindow();
@@ -77,6 +84,31 @@ void KReferenceWindow::SetLanguage(bool usualPrecedence, bool preciseNumbers) {
     usual = usualPrecedence;
     precise = preciseNumbers;
     if (isVisible()) Fill();
+}
+
+void KReferenceWindow::FitScreen() {
+    // The pad's screen, where the window manager puts a window of the pad's.
+    const QWidget* pad = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* on = pad->screen();
+    if (!on) return;
+    const QRect area = on->availableGeometry();
+    // Until the window was first shown and framed, the pad's frame stands for its own.
+    const bool shownBefore = windowHandle() != nullptr;
+    const QWidget* framed = shownBefore ? this : pad;
+    QSize frame = framed->frameGeometry().size() - framed->size();
+    // A frame nobody tells of (a Wayland compositor's decoration) still takes room.
+    if (frame.isNull()) frame = area.size() / kUnknownFrameShare;
+    const QSize most = (area.size() - frame).expandedTo(minimumSizeHint());
+    if (width() > most.width() || height() > most.height())
+        resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    if (!shownBefore) return;  // the window manager places it
+    // Shown before, and left partly off this screen: back onto it.
+    const QRect now = frameGeometry();
+    const int x =
+        std::clamp(now.x(), area.left(), std::max(area.left(), area.right() + 1 - now.width()));
+    const int y =
+        std::clamp(now.y(), area.top(), std::max(area.top(), area.bottom() + 1 - now.height()));
+    if (x != now.x() || y != now.y()) move(x, y);
 }
 
 QString KReferenceWindow::ShownText() const {

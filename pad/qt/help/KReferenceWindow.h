@@ -3,8 +3,9 @@
 // Shows the pad's reference entries (ReferenceEntries) under their headings: the call or the
 // operator in the desktop's fixed-width font, what it gives, and an example with the result
 // Enter writes for it. A filter field above keeps the entries that hold every word typed
-// (ReferenceMatches). The text follows the window's palette, light or dark. Escape closes the
-// window; the pad does not see the key.
+// (ReferenceMatches). The text follows the window's palette, light or dark. The window fits
+// the pad's screen whenever it is shown. Escape closes the window; the pad does not see the
+// key.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +34,9 @@ protected:
 
 private:
     void Fill();  // the entries that match the filter, in the palette's colours
+    // Makes the window, frame included, no larger than the usable area of the pad's screen
+    // (at any scale), and brings a window shown before back onto it.
+    void FitScreen();
 
     QLineEdit* filter;
     QLabel* mode;  // says so when usual precedence or precise numbers are on
