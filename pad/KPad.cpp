@@ -34,7 +34,7 @@ std::vector<std::string> OutcomeLines(std::string_view out) {
 
 KResultBlock& KPad::BlockAbove(int line) {
     if (fixedBlock) return *fixedBlock;
-    boxBlock.line = line;
+    boxBlock.Above(line);
     return boxBlock;
 }
 

@@ -164,7 +164,7 @@ void KPadAssist::Explain(bool withProgram) {
         KBoxBlock above(*lines);
         int start = 0, end = 0;
         lines->GetSelection(start, end);
-        above.line = lines->LineFromChar(end);
+        above.Above(lines->LineFromChar(end));
         explanation = ExplainLine(interpreter, bytes.c_str(), &above);
     } else {
         explanation = ExplainLine(interpreter, bytes.c_str());

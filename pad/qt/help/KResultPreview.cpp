@@ -18,15 +18,15 @@ KResultPreview::~KResultPreview() {
     if (on) editor.SetPreviewSource(nullptr);
 }
 
-std::vector<std::string> KResultPreview::KKeptBlock::Results() {
+const KResultTotal& KResultPreview::KKeptBlock::Total(bool precise) {
     KResultPreview& p = *preview;
-    if (!p.kept) {
+    if (!p.kept || p.keptTotal.precise != precise) {
         KBoxBlock box(p.lines);
-        box.line = p.line;
-        p.keptResults = box.Results();
+        box.Above(p.line);
+        p.keptTotal = box.Total(precise);
         p.kept = true;
     }
-    return p.keptResults;
+    return p.keptTotal;
 }
 
 void KResultPreview::TurnOn(bool turnOn) {
