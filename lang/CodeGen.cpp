@@ -30,7 +30,7 @@ void KInterpreterBase::Emit(const ParseNode* root) {
         // The node that would be pushed last, and so taken next, is emitted at once instead
         // (the first member of a group, the last argument of a call): half the tasks fewer.
         for (const ParseNode* n = t.node; n;) {
-            const KKeptArray<ParseNode*>& m = n->members;
+            const KParseList& m = n->members;
             const ParseNode* next = nullptr;
             switch (n->kind) {
                 case NK_Group:
@@ -83,6 +83,9 @@ bool KInterpreterBase::Compile(const char* source) {
     if (first > 0 || source[last] != 0)
         trimmed = KString(source + first, static_cast<int>(last - first));
     ParseNode* tree = Parse(trimmed.IsEmpty() ? source : trimmed.CStr());
+    // The tree holds what the program needs of the tokens: their room goes back before the
+    // program is made, so that a long line does not hold both.
+    tokens.Clear();
     if (!tree) return false;
     parseTree = tree;
     Emit(tree);
