@@ -3,6 +3,7 @@
 // Every operator is already a call in the tree, so only assignments are special: their
 // target is passed by name. Emit walks the tree with an explicit stack of tasks, so any
 // depth of nesting compiles without deep recursion.
+#include <algorithm>
 #include <cstring>
 
 #include "lang/Operators.h"
@@ -78,6 +79,10 @@ bool KInterpreterBase::Compile(const char* source) {
     while (last > first && KString::IsTrimSpace(b[last - 1]))
         --last;
     if (first == last) return true;
+    if (last - first > static_cast<size_t>(std::max(lineLimit, 0))) {
+        SetError("Line too long");
+        return false;
+    }
     // The pad hands over lines already trimmed: a copy is needed only to cut white space off.
     KString trimmed;
     if (first > 0 || source[last] != 0)

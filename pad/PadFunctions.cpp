@@ -114,8 +114,10 @@ constexpr KFunctionEntry kPadFunctions[] = {
     {"sum", 0, PadFunctions, "sum()",
      "The sum of the numbers on the result lines of the block above: the lines from after the "
      "nearest blank line above (or from the top) down to the line above. String results and "
-     "error lines are skipped; 0 when there are no numbers. Recalculate (F5) brings it up to "
-     "date.",
+     "error lines are skipped; 0 when there are no numbers. The numbers are added in double "
+     "precision (precise numbers in their own arithmetic) and the sum is rounded once, so a "
+     "long column does not drift as it would if every step were rounded. Recalculate (F5) "
+     "brings it up to date.",
      "10\n20.5\nsum()", "30.5"},
     {"avg", 0, PadFunctions, "avg()",
      "The mean of the numbers sum() adds: their sum divided by how many there are; 0 when "

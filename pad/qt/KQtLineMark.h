@@ -34,6 +34,14 @@ bool SettleMarks(QTextDocument& document, int position, int added);
 bool ContinuesLine(const QTextBlock& block);
 // Makes block a continuation of the line before it.
 void SetContinuesLine(QTextBlock block);
+// The first and the last block of the line that block is part of.
+struct KLineBlocks {
+    QTextBlock first, last;
+};
+KLineBlocks LineBlocksOf(const QTextBlock& block);
+// The line's text, its blocks joined; false, and text left alone, when it has more than most
+// characters (found without reading them).
+bool LineTextUpTo(const KLineBlocks& line, qsizetype most, QString& text);
 
 // One mark set by the pad, as a step of the document's undo history: undone and redone with
 // the text changes of the same edit block, whose change signal restyles the line.

@@ -329,15 +329,15 @@ TEST_F(LivingPad, RecalculateKeepsTheCaretOnItsTypedLine) {
 }
 
 // Results around a typed line with a NUL byte are rewritten; the line itself is left as it is
-// (a box takes text up to its first NUL), though it is evaluated up to the NUL as Enter does.
+// (a box takes text up to its first NUL), and gets the message Enter writes for it.
 TEST_F(LivingPad, RecalculateKeepsALineWithANulByte) {
     const std::string nul("3\0junk", 6);
     box.text = "1\r\n5\r\n" + nul + "\r\n7\r\n2\r\n9\r\n";
     for (int line : {1, 3, 5})
         box.SetLineKind(line, KLineKind::Result);
     pad.Recalculate();
-    EXPECT_EQ(box.text, "1\r\n1\r\n" + nul + "\r\n3\r\n2\r\n2\r\n");
-    EXPECT_EQ(box.GetLineKind(3), KLineKind::Result);
+    EXPECT_EQ(box.text, "1\r\n1\r\n" + nul + "\r\nNUL byte in line\r\n2\r\n2\r\n");
+    EXPECT_EQ(box.GetLineKind(3), KLineKind::Error);
     EXPECT_EQ(box.GetLineKind(2), KLineKind::Input);
 }
 

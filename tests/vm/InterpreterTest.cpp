@@ -199,6 +199,22 @@ TEST(Interpreter, VariablesAreFoundByName) {
     EXPECT_EQ(in.FindVar("b"), 0);
 }
 
+// A line longer than the limit is refused before it is read; the limit is on the trimmed line.
+TEST(Interpreter, LineTooLong) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    in.lineLimit = 9;
+    const Row rows[] = {
+        {"1+2+3+4+5", "15"},
+        {"  1+2+3+4+5 \t", "15"},
+        {"1+2+3+4+50", "error: Line too long"},
+        {"x = 123456", "error: Line too long"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(LineResult(in, r.line), r.result) << r.line;
+    EXPECT_EQ(in.FindVar("x"), -1) << "nothing of the line ran";
+}
+
 TEST(Interpreter, FunctionTable) {
     KInterpreter in;
     in.RegisterBuiltins();

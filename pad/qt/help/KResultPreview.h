@@ -5,7 +5,8 @@
 // for a line that would write a message or nothing. It is found as the explanation (F2) finds
 // what Enter writes: on a scratch copy of the interpreter, with the results above the line for
 // sum() and avg(), changing nothing. Long results are cut to what a line can show; with precise
-// numbers the preview says so. The total of the results above the line is kept while nothing
+// numbers the preview says so. A line longer than kWindowExplainLimit (pad/help/Explain.h) shows
+// none: it is not even read. The total of the results above the line is kept while nothing
 // above it changes: typing under a block of thousands of results would otherwise read them all
 // again at every key.
 #pragma once
