@@ -12,8 +12,14 @@
 // line (tokens, program, value stack, parse nodes): once it has storage, it keeps storage for
 // 16 elements while its count is 0, so that refilling it takes nothing from the heap. Its
 // destructor frees that storage.
+//
+// A snug array (KGrowth::Snug) is for lists of which there are very many, most of them short:
+// the members of a parse node, two for every operator of a line. Below 16 elements its storage
+// holds the next power of two (1, 2, 4, 8), so that two members take 16 bytes rather than 128;
+// kept, it keeps storage for one element while its count is 0.
 #pragma once
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,8 +31,12 @@
 
 // What becomes of an array's storage when its count falls to 0.
 enum class KEmptyStorage { Freed, Kept };
+// How an array's storage follows its count below 16 elements: 16 of them, or the next power
+// of two.
+enum class KGrowth { Steps16, Snug };
 
-template <typename T, KEmptyStorage kEmpty = KEmptyStorage::Freed>
+template <typename T, KEmptyStorage kEmpty = KEmptyStorage::Freed,
+          KGrowth kGrowth = KGrowth::Steps16>
 class KArray {
 public:
     T* items = nullptr;
@@ -45,6 +55,8 @@ public:
     }
 
     static constexpr int Cap(int c) {
+        if (kGrowth == KGrowth::Snug && c <= 8)
+            return c <= 0 ? 0 : static_cast<int>(std::bit_ceil(static_cast<unsigned>(c)));
         if (c <= 1024) return (c + 15) & ~15;
         int cap = 2048;
         while (cap < c && cap < (1 << 30))
@@ -112,10 +124,11 @@ public:
     const T* end() const { return items + count; }
 
 private:
-    // The elements the storage holds at count c: Cap(c), but at least 16 once a kept array
-    // has storage.
+    // The elements the storage holds at count c: Cap(c), but at least 16 (a snug one: 1) once
+    // a kept array has storage.
     int Held(int c) const {
-        if (kEmpty == KEmptyStorage::Kept && items && c < 16) return 16;
+        if (kEmpty == KEmptyStorage::Kept && items && c < 16)
+            return kGrowth == KGrowth::Snug ? Cap(c > 0 ? c : 1) : 16;
         return Cap(c);
     }
 

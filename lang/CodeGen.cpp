@@ -3,6 +3,7 @@
 // Every operator is already a call in the tree, so only assignments are special: their
 // target is passed by name. Emit walks the tree with an explicit stack of tasks, so any
 // depth of nesting compiles without deep recursion.
+#include <algorithm>
 #include <cstring>
 
 #include "lang/Operators.h"
@@ -30,7 +31,7 @@ void KInterpreterBase::Emit(const ParseNode* root) {
         // The node that would be pushed last, and so taken next, is emitted at once instead
         // (the first member of a group, the last argument of a call): half the tasks fewer.
         for (const ParseNode* n = t.node; n;) {
-            const KKeptArray<ParseNode*>& m = n->members;
+            const KParseList& m = n->members;
             const ParseNode* next = nullptr;
             switch (n->kind) {
                 case NK_Group:
@@ -78,11 +79,18 @@ bool KInterpreterBase::Compile(const char* source) {
     while (last > first && KString::IsTrimSpace(b[last - 1]))
         --last;
     if (first == last) return true;
+    if (last - first > static_cast<size_t>(std::max(lineLimit, 0))) {
+        SetError("Line too long");
+        return false;
+    }
     // The pad hands over lines already trimmed: a copy is needed only to cut white space off.
     KString trimmed;
     if (first > 0 || source[last] != 0)
         trimmed = KString(source + first, static_cast<int>(last - first));
     ParseNode* tree = Parse(trimmed.IsEmpty() ? source : trimmed.CStr());
+    // The tree holds what the program needs of the tokens: their room goes back before the
+    // program is made, so that a long line does not hold both.
+    tokens.Clear();
     if (!tree) return false;
     parseTree = tree;
     Emit(tree);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using NodeList = KKeptArray<ParseNode*>;
+using NodeList = KParseList;
 
 // Every rewrite compacts its list in place: it reads at r and writes at w <= r, then
 // drops the slots past w. No list is copied.

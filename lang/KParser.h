@@ -28,13 +28,17 @@ enum KNodeKind : int32_t {
     NK_Group = 9,
 };
 
+struct ParseNode;
+// A node's members: snug, since a line has a list for every operator it holds.
+using KParseList = KArray<ParseNode*, KEmptyStorage::Kept, KGrowth::Snug>;
+
 // One node of the expression tree; owns its members.
 struct ParseNode {
     int32_t kind = 0;
-    KString text;                    // identifier, number, string, operator, call name, "()"
-    KKeptArray<ParseNode*> members;  // arguments of a call, contents of a group
-    bool afterComma = false;         // a comma stood right before it (read under usual precedence)
-    bool fromOperator = false;       // a call that a prefix or binary operator became
+    KString text;               // identifier, number, string, operator, call name, "()"
+    KParseList members;         // arguments of a call, contents of a group
+    bool afterComma = false;    // a comma stood right before it (read under usual precedence)
+    bool fromOperator = false;  // a call that a prefix or binary operator became
 
     ParseNode(int32_t kind, const KString& text) : kind(kind), text(text) {}
     ParseNode(const ParseNode&) = delete;
@@ -82,7 +86,7 @@ private:
     void ForEachList(ParseNode* node, Rewrite rewrite);
     // All passes, in their order, on one list, then on the lists below it.
     void RewriteAll(ParseNode* root);
-    void PushLists(const KKeptArray<ParseNode*>& list);
+    void PushLists(const KParseList& list);
     // Sets to the text of a token; one-character texts share one string per character.
     void SetTokenText(KString& to, const char* text);
     // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.

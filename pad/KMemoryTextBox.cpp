@@ -71,6 +71,10 @@ std::string_view KMemoryTextBox::LineText(int i) const {
     return LineAt(start);
 }
 
+int KMemoryTextBox::LineLength(int i) {
+    return static_cast<int>(LineText(i).size());
+}
+
 int KMemoryTextBox::GetLine(int i, char* buffer, int max) {
     if (max <= 0) return 0;
     const std::string_view line = LineText(i);
@@ -158,7 +162,11 @@ void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
 }
 
 void KMemoryTextBox::SetText(const char* newText) {
-    text = newText ? newText : "";
+    SetBytes(newText ? newText : "");
+}
+
+void KMemoryTextBox::SetBytes(std::string_view bytes) {
+    text.assign(bytes);
     selectionStart = selectionEnd = 0;
     marks.clear();
     NoteEdit(0, 0);

@@ -21,7 +21,10 @@ public:
     int GetLine(int i, char* buffer, int max) override;
     void ReplaceSelection(const char* replacement) override;
     void SetText(const char* newText) override;
+    // SetText of bytes that may hold NUL bytes, as a line read from a file may.
+    void SetBytes(std::string_view bytes);
     int LineCount() override;
+    int LineLength(int i) override;
     void SetSelection(int start, int end) override;
     void ScrollCaret() override {}
     KLineKind GetLineKind(int i) override;

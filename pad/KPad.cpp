@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "vm/KInterpreter.h"
@@ -34,7 +35,7 @@ std::vector<std::string> OutcomeLines(std::string_view out) {
 
 KResultBlock& KPad::BlockAbove(int line) {
     if (fixedBlock) return *fixedBlock;
-    boxBlock.line = line;
+    boxBlock.Above(line);
     return boxBlock;
 }
 
@@ -45,16 +46,23 @@ void KPad::OnEnter() {
     if (line < 0) return;
 
     // The whole line is read before the break, also the part after the caret: into a buffer
-    // on the stack, and into a larger one on the heap when the line fills it.
+    // on the stack, or one on the heap of the line's length when the box can tell it, else one
+    // that grows until the line does not fill it.
     char shortLine[kShortLine + 1];
-    std::vector<char> longLine;
+    std::unique_ptr<char[]> longLine;
     char* buffer = shortLine;
     int max = kShortLine;
+    const int length = textBox.LineLength(line);
+    if (length > max) {
+        max = length;
+        longLine.reset(new char[static_cast<size_t>(max) + 1]);
+        buffer = longLine.get();
+    }
     int n = std::clamp(textBox.GetLine(line, buffer, max), 0, max);
-    while (n == max && max < INT32_MAX / 4) {
+    while (n == max && max != length && max < INT32_MAX / 4) {
         max *= 4;
-        longLine.resize(static_cast<size_t>(max) + 1);
-        buffer = longLine.data();
+        longLine.reset(new char[static_cast<size_t>(max) + 1]);
+        buffer = longLine.get();
         n = std::clamp(textBox.GetLine(line, buffer, max), 0, max);
     }
     buffer[n] = 0;
@@ -62,14 +70,14 @@ void KPad::OnEnter() {
     // What InsertText("\n") writes, without making and searching a string for it.
     textBox.ReplaceSelection("\r\n");
 
-    // Trimmed in the buffer: the text is what a string made of the buffer holds, the bytes
-    // before the first NUL.
-    const std::string_view typed = KString::Trimmed(buffer);
+    // Trimmed in the buffer, which ends after the trimmed text.
+    const std::string_view typed =
+        KString::Trimmed(std::string_view(buffer, static_cast<size_t>(n)));
     if (typed.empty()) return;
     buffer[typed.data() + typed.size() - buffer] = 0;
     std::string_view out;
     KLineKind kind = KLineKind::Result;
-    if (Evaluate(typed.data(), BlockAbove(line), out, kind)) WriteOutcome(out, kind);
+    if (Evaluate(typed, BlockAbove(line), out, kind)) WriteOutcome(out, kind);
 }
 
 void KPad::OnLineBreak() {
@@ -87,21 +95,32 @@ void KPad::EvaluateLine(const KString& line) {
     textBox.GetSelection(start, end);
     std::string_view out;
     KLineKind kind = KLineKind::Result;
-    if (Evaluate(line.CStr(), BlockAbove(textBox.LineFromChar(end)), out, kind))
-        WriteOutcome(out, kind);
+    const std::string_view text(line.CStr(), static_cast<size_t>(line.Length()));
+    if (Evaluate(text, BlockAbove(textBox.LineFromChar(end)), out, kind)) WriteOutcome(out, kind);
 }
 
-bool KPad::Evaluate(const char* line, KResultBlock& block, std::string_view& out, KLineKind& kind) {
+void KPad::Fail(const KString& message, std::string_view& out, KLineKind& kind) {
+    outcome = message;
+    interpreter.SetStringVar(kResultName, outcome);
+    out = std::string_view(outcome.CStr(), static_cast<size_t>(outcome.Length()));
+    kind = KLineKind::Error;
+}
+
+bool KPad::Evaluate(std::string_view line, KResultBlock& block, std::string_view& out,
+                    KLineKind& kind) {
     interpreter.ClearStack();
+    // The language reads a line up to its first NUL byte: the rest would be dropped unseen.
+    if (line.find('\0') != std::string_view::npos) {
+        interpreter.SetError(kNulByteMessage);
+        Fail(interpreter.errorText, out, kind);
+        return true;
+    }
     void* const outer = interpreter.host;
     interpreter.host = &block;
-    const bool ran = interpreter.CompileAndRun(line);
+    const bool ran = interpreter.CompileAndRun(line.data());
     interpreter.host = outer;
     if (!ran) {
-        outcome = interpreter.errorText;
-        interpreter.SetStringVar(kResultName, outcome);
-        out = std::string_view(outcome.CStr(), static_cast<size_t>(outcome.Length()));
-        kind = KLineKind::Error;
+        Fail(interpreter.errorText, out, kind);
         return true;
     }
     // "#" is set to the empty string first and then to the outcome; the first setting is
@@ -237,11 +256,10 @@ void KPad::Recalculate() {
         newOffset += static_cast<int64_t>(line.size()) + 2;
         std::vector<std::string> fresh;
         KLineKind freshKind = KLineKind::Result;
-        // As Enter reads it: up to its first NUL byte, trimmed.
-        const std::string typed(kind == KLineKind::Input ? KString::Trimmed(line.c_str()) : "");
+        // As Enter reads it: trimmed.
+        const std::string typed(kind == KLineKind::Input ? KString::Trimmed(line) : "");
         std::string_view out;
-        if (!typed.empty() && Evaluate(typed.c_str(), block, out, freshKind))
-            fresh = OutcomeLines(out);
+        if (!typed.empty() && Evaluate(typed, block, out, freshKind)) fresh = OutcomeLines(out);
         block.Line(line, kind);
         i = settleRun(i + 1, std::move(fresh), freshKind);
     }

@@ -6,7 +6,9 @@
 // lines it writes are marked in the box as a result or an error. Ctrl+Enter breaks the line
 // without evaluating it and marks it a note. Recalculate evaluates every typed line again and
 // brings what Enter wrote under each up to date. While a line is evaluated, the interpreter's
-// host is the block of results above it (ResultBlock.h), for sum() and avg().
+// host is the block of results above it (ResultBlock.h), for sum() and avg(). A line holding a
+// NUL byte, which the language cannot read past, gets the message kNulByteMessage instead of a
+// result of the part before the byte.
 #pragma once
 
 #include <string>
@@ -16,6 +18,9 @@
 #include "pad/KTextBox.h"
 #include "pad/ResultBlock.h"
 #include "vm/KInterpreter.h"
+
+// What Enter writes under a line that holds a NUL byte.
+inline constexpr char kNulByteMessage[] = "NUL byte in line";
 
 class KPad {
 public:
@@ -47,10 +52,13 @@ public:
     void UseBlock(KResultBlock* block) { fixedBlock = block; }
 
 private:
-    // Evaluates a trimmed, non-empty line with block as the results above it, keeps the outcome
-    // in "#", and gives the outcome's bytes (valid until the next evaluation) and kind; false
-    // when the line gives nothing to write.
-    bool Evaluate(const char* line, KResultBlock& block, std::string_view& out, KLineKind& kind);
+    // Evaluates a trimmed, non-empty line (a NUL byte follows its last byte) with block as the
+    // results above it, keeps the outcome in "#", and gives the outcome's bytes (valid until the
+    // next evaluation) and kind; false when the line gives nothing to write.
+    bool Evaluate(std::string_view line, KResultBlock& block, std::string_view& out,
+                  KLineKind& kind);
+    // Keeps message in "#" and gives it as the outcome, an error.
+    void Fail(const KString& message, std::string_view& out, KLineKind& kind);
     // Replaces the selection by out and a line break, and marks the lines of out as kind.
     void WriteOutcome(std::string_view out, KLineKind kind);
     // The block above line, as sum() sees it while the line is evaluated.

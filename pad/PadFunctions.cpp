@@ -11,6 +11,8 @@
 #include "core/CLocale.h"
 #include "pad/ResultBlock.h"
 #include "vm/KInterpreter.h"
+#include "vm/KNumber.h"
+#include "vm/KPrecise.h"
 
 namespace {
 
@@ -43,62 +45,32 @@ uint32_t Low32(KInterpreter& in) {
     return in.PopTruncated(n) ? static_cast<uint32_t>(static_cast<uint64_t>(n)) : 0;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Pushes the number a result line holds, when all of it is one as Enter writes numbers: an
-// optional sign, digits with a point, an exponent; or an infinity or NaN. False for any other
-// text, such as a string result.
-bool PushWrittenNumber(KInterpreter& in, std::string_view text) {
-    text = KString::Trimmed(text);
-    std::string_view body = text;
-    const bool negative = !body.empty() && body.front() == '-';
-    if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
-    if (body == "inf" || body == "nan") {
-        const float value = body == "inf" ? HUGE_VALF : std::nanf("");
-        in.PushNumber(negative ? -value : value);
+// sum() and avg(): the numbers on the result lines of the block above the line being evaluated
+// (the interpreter's host, when the pad gave one), added exactly and rounded once to the
+// numbers in use; 0 without any.
+bool AddResultsAbove(KInterpreter& in, bool mean) {
+    if (!in.host) {
+        in.PushInteger(0);
         return true;
     }
-    size_t at = 0, digits = 0;
-    for (; at < body.size() && IsDigit(body[at]); ++at)
-        ++digits;
-    if (at < body.size() && body[at] == '.')
-        for (++at; at < body.size() && IsDigit(body[at]); ++at)
-            ++digits;
-    if (digits == 0) return false;
-    if (at < body.size() && (body[at] == 'e' || body[at] == 'E')) {
-        ++at;
-        if (at < body.size() && (body[at] == '+' || body[at] == '-')) ++at;
-        const size_t exponentAt = at;
-        while (at < body.size() && IsDigit(body[at]))
-            ++at;
-        if (at == exponentAt) return false;
+    const KResultTotal& total = static_cast<KResultBlock*>(in.host)->Total(in.preciseNumbers);
+    if (total.count == 0) {
+        in.PushInteger(0);
+        return true;
     }
-    if (at != body.size()) return false;
-    // Read as a number typed in a line is read.
-    return in.OnFloatConst({OC_FloatConst, KString(text.data(), static_cast<int>(text.size()))});
-}
-
-// sum() and avg(): the numbers on the result lines of the block above the line being evaluated
-// (the interpreter's host, when the pad gave one), added as + adds them; 0 without any.
-bool AddResultsAbove(KInterpreter& in, bool mean) {
-    std::vector<std::string> results;
-    if (in.host) results = static_cast<KResultBlock*>(in.host)->Results();
-    const KInstruction add{OC_FncCall, KString("add")};
-    in.PushInteger(0);
-    int count = 0;
-    for (const std::string& text : results) {
-        if (!PushWrittenNumber(in, text)) continue;
-        ++count;
-        if (!in.OnFncCall(add)) return false;
+    if (!in.preciseNumbers) {
+        in.PushNumber(RoundToSingle(mean ? total.sum / total.count : total.sum));
+        return true;
     }
-    if (!mean || count == 0) return true;
-    // A call takes its first argument from the top of the stack: the sum goes over the count.
-    const KValue total = in.PopValue();
-    in.PushInteger(count);
-    in.stack[in.stack.Add()] = total;
-    return in.OnFncCall({OC_FncCall, KString("div")});
+    if (!mean) {
+        in.PushPrecise(total.decimal);
+        return true;
+    }
+    const KPreciseNumber count = PreciseInteger(total.count);
+    in.PushPrecise(PreciseArithmetic(
+        KPreciseOp::Div, total.decimal, count,
+        static_cast<double>(total.decimal.number) / static_cast<double>(count.number)));
+    return true;
 }
 
 }  // namespace
@@ -142,8 +114,10 @@ constexpr KFunctionEntry kPadFunctions[] = {
     {"sum", 0, PadFunctions, "sum()",
      "The sum of the numbers on the result lines of the block above: the lines from after the "
      "nearest blank line above (or from the top) down to the line above. String results and "
-     "error lines are skipped; 0 when there are no numbers. Recalculate (F5) brings it up to "
-     "date.",
+     "error lines are skipped; 0 when there are no numbers. The numbers are added in double "
+     "precision (precise numbers in their own arithmetic) and the sum is rounded once, so a "
+     "long column does not drift as it would if every step were rounded. Recalculate (F5) "
+     "brings it up to date.",
      "10\n20.5\nsum()", "30.5"},
     {"avg", 0, PadFunctions, "avg()",
      "The mean of the numbers sum() adds: their sum divided by how many there are; 0 when "

@@ -83,9 +83,23 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
 // ---- variables ----
 
 int KInterpreter::FindVar(const KString& name) {
-    for (int i = 0; i < variables.count; ++i)
-        if (variables[i].name.Equals(name)) return i;
-    return -1;
+    auto nameAt = [this](int i) {
+        const KString& n = variables[i].name;
+        return std::string_view(n.CStr(), static_cast<size_t>(n.Length()));
+    };
+    const int covered = variableIndex.Covered();
+    const bool sameRows =
+        covered <= variables.count &&
+        (covered == 0 || variables[covered - 1].name.Block() == variableIndexLast.Block());
+    if (!sameRows) {
+        variableIndex.Build(variables.count, nameAt);
+    } else {
+        for (int i = covered; i < variables.count; ++i)
+            variableIndex.Append(i + 1, nameAt);
+    }
+    variableIndexLast = variables.count > 0 ? variables[variables.count - 1].name : KString();
+    return variableIndex.Find(std::string_view(name.CStr(), static_cast<size_t>(name.Length())),
+                              nameAt);
 }
 
 namespace {

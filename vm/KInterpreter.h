@@ -39,7 +39,10 @@ public:
     // variable at the end of the table when it does not exist.
     virtual void SetNumberVar(const KString& name, float n);
     virtual void SetStringVar(const KString& name, const KString& s);
-    // Index of the first variable whose name equals name byte for byte, or -1.
+    // Index of the first variable whose name equals name byte for byte, or -1; found through an
+    // index of the names, brought up to date with the table when it is searched. The table may
+    // be changed directly, by rows appended at its end or by emptying it, but a row's name must
+    // not change once a search has seen the row.
     virtual int FindVar(const KString& name);
     // SetNumberVar with a precise number.
     void SetPreciseVar(const KString& name, KDecimal x);
@@ -104,4 +107,9 @@ private:
     // The function table's names (entries are added, never renamed or removed): brought up to
     // date with the table when it is searched.
     mutable KNameIndex functionIndex;
+    // The variables' names, and the name of the last row that index covers: a table emptied and
+    // filled again behind FindVar's back holds another row there (the handle keeps the old
+    // name's block, so no new name can be given its address).
+    KNameIndex variableIndex;
+    KString variableIndexLast;
 };

@@ -15,18 +15,26 @@
 #include "lang/KParser.h"
 #include "vm/KValue.h"
 
+// The longest line Compile takes, in bytes once trimmed. The front end holds a node and its
+// lists for every token, about a hundred bytes for each byte of a line of short tokens, so a
+// longer line is refused with "Line too long" before it is read (as strings made by the
+// operators stop at 1 MiB).
+constexpr int kLineLimit = 1 << 20;
+
 class KInterpreterBase : public KParser {
 public:
     ParseNode* parseTree = nullptr;  // the tree being compiled; null outside Compile
     KKeptArray<KInstruction> program;
     KString errorText;           // message of the last failure; empty when none
     bool caseSensitive = false;  // false: two-argument built-ins lower-case their strings
+    int lineLimit = kLineLimit;  // Compile refuses a longer line (tests set a shorter limit)
 
     ~KInterpreterBase() override;
 
     // Virtual operations, in their fixed slot order after the tokenizer's.
     virtual void SetError(const KString& message);
-    // True when a program (possibly empty) was made; false only when no tree could be.
+    // True when a program (possibly empty) was made; false when the trimmed line is longer than
+    // lineLimit (errorText "Line too long") or no tree could be made.
     virtual bool Compile(const char* source);
     virtual bool Run();
     virtual bool CompileAndRun(const char* source);

@@ -84,10 +84,10 @@ public:
         pad.UseBlock(&above);
     }
 
-    // Types line (a C string, without its line break) and presses Enter; gives what Enter
-    // wrote under it, valid until the next line, and whether it wrote anything.
-    bool Enter(const char* line, std::string_view& written) {
-        box.SetText(line);  // the box holds text up to a NUL byte
+    // Types line (without its line break) and presses Enter; gives what Enter wrote under it,
+    // valid until the next line, and whether it wrote anything.
+    bool Enter(std::string_view line, std::string_view& written) {
+        box.SetBytes(line);
         const int end = static_cast<int>(box.text.size());
         box.SetSelection(end, end);
         pad.OnEnter();
@@ -110,6 +110,13 @@ public:
         constexpr size_t kPiece = 1 << 16;
         std::string pending;
         auto print = [&](std::string_view text) {
+            if (text.size() >= kPiece) {  // a long line goes out as it is, not copied first
+                std::fwrite(pending.data(), 1, pending.size(), out);
+                pending.clear();
+                std::fwrite(text.data(), 1, text.size(), out);
+                std::fputc('\n', out);
+                return;
+            }
             pending.append(text);
             pending += '\n';
             if (pending.size() >= kPiece) {
@@ -125,15 +132,16 @@ public:
             size_t n = static_cast<size_t>(read);
             if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
             if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
+            const std::string_view typed(line, n);
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
-                const KExplanation e = ExplainLine(interpreter, line, &above);
+                const KExplanation e = ExplainLine(interpreter, typed, &above);
                 print(ExplanationText(e, output == Output::ExplainWithProgram));
-                Enter(line, written);  // the line still acts on the session
+                Enter(typed, written);  // the line still acts on the session
                 continue;
             }
             const bool resultsOnly = output == Output::Results;
-            const bool wrote = Enter(line, written);
-            if (!resultsOnly) print(std::string_view(line, n));
+            const bool wrote = Enter(typed, written);
+            if (!resultsOnly) print(typed);
             if (wrote || resultsOnly) print(written);
         }
         std::fwrite(pending.data(), 1, pending.size(), out);
@@ -148,13 +156,13 @@ public:
             std::free(typed);
             if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
-                const KExplanation e = ExplainLine(interpreter, line.c_str(), &above);
+                const KExplanation e = ExplainLine(interpreter, line, &above);
                 std::fputs(ExplanationText(e, output == Output::ExplainWithProgram).c_str(),
                            stdout);
-                Enter(line.c_str(), written);
+                Enter(line, written);
                 continue;
             }
-            if (Enter(line.c_str(), written))
+            if (Enter(line, written))
                 std::printf("%.*s\n", static_cast<int>(written.size()), written.data());
             std::fflush(stdout);
         }

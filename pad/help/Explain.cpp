@@ -1,7 +1,11 @@
 // The explanation of a line: its tree, its program and its outcome on a scratch interpreter.
 #include "pad/help/Explain.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "lang/Dump.h"
 #include "pad/KMemoryTextBox.h"
@@ -15,6 +19,7 @@ void CopyInterpreter(const KInterpreter& pad, KInterpreter& copy) {
     copy.caseSensitive = pad.caseSensitive;
     copy.usualPrecedence = pad.usualPrecedence;
     copy.preciseNumbers = pad.preciseNumbers;
+    copy.lineLimit = pad.lineLimit;
     for (const KFunction& f : pad.functions)
         copy.RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
     for (const KVariable& v : pad.variables) {
@@ -31,7 +36,8 @@ std::string TreeOf(KInterpreter& in, const char* line) {
     return text;
 }
 
-// Line breaks inside a value are shown as \n, so that every key keeps one line.
+// Line breaks inside a value are shown as \n (and a NUL byte as \0), so that every key keeps
+// one line.
 std::string OneLine(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -39,21 +45,31 @@ std::string OneLine(const std::string& s) {
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
+        else if (c == '\0')
+            out += "\\0";
         else
             out += c;
     }
     return out;
 }
 
+// The first bytes of text, about n of them, not ending inside a character's UTF-8 sequence.
+std::string_view Cut(std::string_view text, size_t n) {
+    if (text.size() <= n) return text;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return text.substr(0, n);
+}
+
 // What Enter writes for a line: the pad's own evaluation on scratch, on a box holding the line
 // alone, with above (or nothing) as the results above it.
-KExplanation::Outcome WhatEnterWrites(KInterpreter& scratch, const char* line, KResultBlock* above,
-                                      std::string& text) {
+KExplanation::Outcome WhatEnterWrites(KInterpreter& scratch, std::string_view line,
+                                      KResultBlock* above, std::string& text) {
     KMemoryTextBox box;
     KPad evaluator(box, scratch);
     KBlockTracker none;
     evaluator.UseBlock(above ? above : &none);
-    box.SetText(line);
+    box.SetBytes(line);
     const int end = static_cast<int>(box.text.size());
     box.SetSelection(end, end);
     evaluator.OnEnter();
@@ -66,37 +82,54 @@ KExplanation::Outcome WhatEnterWrites(KInterpreter& scratch, const char* line, K
 
 }  // namespace
 
-KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock* above) {
+KExplanation ExplainLine(const KInterpreter& pad, std::string_view line, KResultBlock* above,
+                         size_t longest) {
     KExplanation e;
-    KInterpreter scratch;
-    CopyInterpreter(pad, scratch);
     e.usualPrecedence = pad.usualPrecedence;
     e.preciseNumbers = pad.preciseNumbers;
-
     // Enter reads the whole line, then trims it.
-    KString text(line ? line : "");
-    text.TrimRight();
-    text.TrimLeft();
-    e.line = text.CStr();
+    const std::string_view text = KString::Trimmed(line);
+    if (text.size() > longest) return TooLongToExplain(pad, text, longest);
+    e.line = text;
 
-    e.tree = TreeOf(scratch, text.CStr());
-    scratch.usualPrecedence = !pad.usualPrecedence;
-    const std::string other = TreeOf(scratch, text.CStr());
-    scratch.usualPrecedence = pad.usualPrecedence;
-    if (other != e.tree) e.otherTree = other;
-    scratch.Compile(text.CStr());
-    e.program = DumpProgram(scratch.program);
-
-    e.outcome = WhatEnterWrites(scratch, text.CStr(), above, e.text);
+    KInterpreter scratch;
+    CopyInterpreter(pad, scratch);
+    // The trees of a line that Enter does not read would show what it does not do.
+    const bool read = text.find('\0') == std::string_view::npos &&
+                      text.size() <= static_cast<size_t>(std::max(pad.lineLimit, 0));
+    if (read) {
+        e.tree = TreeOf(scratch, e.line.c_str());
+        scratch.usualPrecedence = !pad.usualPrecedence;
+        const std::string other = TreeOf(scratch, e.line.c_str());
+        scratch.usualPrecedence = pad.usualPrecedence;
+        if (other != e.tree) e.otherTree = other;
+        scratch.Compile(e.line.c_str());
+        e.program = DumpProgram(scratch.program);
+    }
+    e.outcome = WhatEnterWrites(scratch, text, above, e.text);
     return e;
 }
 
-bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
+KExplanation TooLongToExplain(const KInterpreter& pad, std::string_view start, size_t longest) {
+    KExplanation e;
+    e.usualPrecedence = pad.usualPrecedence;
+    e.preciseNumbers = pad.preciseNumbers;
+    e.line = std::string(Cut(KString::Trimmed(start), longest)) + "\xe2\x80\xa6";  // an ellipsis
+    e.outcome = KExplanation::TooLong;
+    e.text = "the line has more than " + std::to_string(longest) + " bytes; Enter evaluates it";
+    return e;
+}
+
+bool PreviewLine(const KInterpreter& pad, std::string_view line, KResultBlock* above,
                  std::string& result) {
+    // Enter trims the line itself.
+    if (KString::Trimmed(line).size() > kWindowExplainLimit) return false;
     KInterpreter scratch;
     CopyInterpreter(pad, scratch);
-    // Enter trims the line itself.
-    return WhatEnterWrites(scratch, line ? line : "", above, result) == KExplanation::Result;
+    std::string written;
+    if (WhatEnterWrites(scratch, line, above, written) != KExplanation::Result) return false;
+    result = std::move(written);
+    return true;
 }
 
 std::string ExplanationText(const KExplanation& e, bool withProgram) {
@@ -110,6 +143,10 @@ std::string ExplanationText(const KExplanation& e, bool withProgram) {
     put("line:", e.line);
     if (e.usualPrecedence) put("precedence:", "usual");
     if (e.preciseNumbers) put("numbers:", "precise");
+    if (e.outcome == KExplanation::TooLong) {
+        put("too long:", e.text);
+        return out;
+    }
     put("tree:", e.tree);
     if (withProgram) put("program:", e.program);
     switch (e.outcome) {
@@ -121,6 +158,8 @@ std::string ExplanationText(const KExplanation& e, bool withProgram) {
             break;
         case KExplanation::Nothing:
             put("nothing:", "the line gives no result");
+            break;
+        case KExplanation::TooLong:
             break;
     }
     if (!e.otherTree.empty()) put(e.usualPrecedence ? "lintrel:" : "usual:", e.otherTree);

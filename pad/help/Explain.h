@@ -7,13 +7,23 @@
 // one "key: value" line each, the same for lintrel-eval --explain and the pad's popup.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 class KInterpreter;
 class KResultBlock;
 
+// The longest line, in bytes once trimmed, that the window explains (F2) or previews on its own
+// thread: a line of short tokens takes about half a microsecond a byte to evaluate, and an
+// explanation reads it four times, so a longer one would hold the window for more than a few
+// milliseconds. Enter evaluates it all the same.
+constexpr size_t kWindowExplainLimit = 4096;
+
 struct KExplanation {
-    enum Outcome { Result, Message, Nothing };
+    // TooLong: the line is longer than the explanation was asked to take (nothing was read).
+    enum Outcome { Result, Message, Nothing, TooLong };
 
     std::string line;     // the line as it is evaluated (trimmed)
     std::string tree;     // the parse tree: calls as name(args), groups as group(...)
@@ -26,13 +36,21 @@ struct KExplanation {
 };
 
 // The explanation of line for the pad whose interpreter is pad; above (when given) holds the
-// results above the line, for sum() and avg(), which see none without it.
-KExplanation ExplainLine(const KInterpreter& pad, const char* line, KResultBlock* above = nullptr);
+// results above the line, for sum() and avg(), which see none without it. A trimmed line longer
+// than longest is not read: its explanation is TooLong, with the line cut to about longest bytes.
+// A line that Enter does not read (longer than the interpreter's line limit, or holding a NUL
+// byte) has no trees, only the message Enter writes.
+KExplanation ExplainLine(const KInterpreter& pad, std::string_view line,
+                         KResultBlock* above = nullptr, size_t longest = SIZE_MAX);
+
+// The explanation of a line longer than longest bytes, which is not read: the line cut from
+// start (the line's beginning, at least longest bytes of it), and TooLong.
+KExplanation TooLongToExplain(const KInterpreter& pad, std::string_view start, size_t longest);
 
 // The result Enter would write for line, found as ExplainLine finds it (on a scratch copy,
 // changing nothing), without the trees; false, and result left alone, when Enter would write a
-// message or nothing.
-bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
+// message or nothing, or when the trimmed line is longer than kWindowExplainLimit.
+bool PreviewLine(const KInterpreter& pad, std::string_view line, KResultBlock* above,
                  std::string& result);
 
 // The lines, in this order (program only when asked for, "usual:"/"lintrel:" only when the
@@ -43,7 +61,8 @@ bool PreviewLine(const KInterpreter& pad, const char* line, KResultBlock* above,
 //   numbers:    precise
 //   tree:       div(8, mul(2, 2))
 //   program:    num 2; num 2; call mul; num 8; call div
-//   result:     2              (or  error: the message,  or  nothing: no result)
+//   result:     2              (or  error: the message,  or  nothing: no result,
+//                               or  too long: how long the line is)
 //   usual:      mul(div(8, 2), 2)
 // Every line ends with a line feed; a value's own line breaks are written as \n.
 std::string ExplanationText(const KExplanation& explanation, bool withProgram);

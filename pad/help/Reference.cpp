@@ -52,6 +52,16 @@ const KRule kRules[] = {
       nullptr},
      "6 * 7\n# + 1",
      {"43", nullptr}},
+    {"LINES",
+     "long lines",
+     "Lines too long, and NUL bytes",
+     {"A line of more than 1 MiB (1048576 bytes, not counting blanks at either end) is not "
+      "evaluated: Enter writes the message Line too long. Nor is a line that holds a NUL byte, "
+      "which the language cannot read past: it writes NUL byte in line. # holds the message, "
+      "as after any line that fails.",
+      nullptr},
+     "",
+     {"", nullptr}},
     {"NUMBERS",
      "numbers",
      "Numbers",

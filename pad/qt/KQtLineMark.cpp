@@ -104,6 +104,30 @@ void StartLinesAfterBreaks(QTextDocument& document, int from, int to) {
     if (joined) edit.endEditBlock();
 }
 
+KLineBlocks LineBlocksOf(const QTextBlock& block) {
+    KLineBlocks line{block, block};
+    while (line.first.previous().isValid() && ContinuesLine(line.first))
+        line.first = line.first.previous();
+    while (line.last.next().isValid() && ContinuesLine(line.last.next()))
+        line.last = line.last.next();
+    return line;
+}
+
+bool LineTextUpTo(const KLineBlocks& line, qsizetype most, QString& text) {
+    qsizetype characters = 0;
+    for (QTextBlock b = line.first; b.isValid(); b = b.next()) {
+        characters += b.length() - 1;  // a block's length counts its separator
+        if (characters > most) return false;
+        if (b == line.last) break;
+    }
+    text.clear();
+    for (QTextBlock b = line.first; b.isValid(); b = b.next()) {
+        text += b.text();
+        if (b == line.last) break;
+    }
+    return true;
+}
+
 void KLineMarkUndo::undo() {
     MarkBlock(document.findBlockByNumber(blockNumber), before);
 }

@@ -45,6 +45,14 @@ void SetContinuesLine(QTextBlock block, qint64 piece);
 // that one of its line breaks begins starts a line, so its piece number goes, joined to the
 // document's last undo step so that undo and redo bring back text and formats together.
 void StartLinesAfterBreaks(QTextDocument& document, int from, int to);
+// The first and the last block of the line that block is part of.
+struct KLineBlocks {
+    QTextBlock first, last;
+};
+KLineBlocks LineBlocksOf(const QTextBlock& block);
+// The line's text, its blocks joined; false, and text left alone, when it has more than most
+// characters (found without reading them).
+bool LineTextUpTo(const KLineBlocks& line, qsizetype most, QString& text);
 
 // One mark set by the pad, as a step of the document's undo history: undone and redone with
 // the text changes of the same edit block, whose change signal restyles the line.

@@ -76,8 +76,21 @@ TEST(EvalTool, ResultsGiveOneLinePerInputLine) {
 TEST(EvalTool, BytesPassThroughTheText) {
     std::string input = std::string("'a\0b'\n", 6) + "\xff\xfe 1\n";
     Outcome r = Eval({}, input);
-    // The line is evaluated up to its NUL byte; the text keeps every byte.
-    EXPECT_EQ(r.out, std::string("'a\0b'\n", 6) + "\xff\xfe 1\n1\n");
+    // A line with a NUL byte gets its message; the text keeps every byte.
+    EXPECT_EQ(r.out, std::string("'a\0b'\n", 6) + "NUL byte in line\n\xff\xfe 1\n1\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+// A line too long to evaluate gets its message, the lines around it their results, and the run
+// its usual status.
+TEST(EvalTool, ALineTooLongGetsItsMessage) {
+    std::string ones = "1";
+    while (ones.size() <= 1u << 20)
+        ones += "+1";
+    const Outcome r = Eval({"--results"}, "2+2\n" + ones + "\n3+3\n");
+    EXPECT_EQ(r.out, "4\nLine too long\n6\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(EvalTool, FilesShareOneInterpreter) {

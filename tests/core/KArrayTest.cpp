@@ -43,6 +43,40 @@ TEST(KArray, StorageFollowsTheCountInStepsOf16) {
     EXPECT_EQ(a.count, 0);
 }
 
+// A snug array's storage: the next power of two below 16 elements, as a plain array above.
+TEST(KArray, SnugStorageFollowsPowersOfTwoBelow16) {
+    using Snug = KArray<int, KEmptyStorage::Freed, KGrowth::Snug>;
+    struct Step {
+        int count, cap;
+    } steps[] = {{0, 0},  {1, 1},   {2, 2},   {3, 4},   {5, 8},      {8, 8},
+                 {9, 16}, {16, 16}, {17, 32}, {33, 48}, {1025, 2048}};
+    for (auto s : steps)
+        EXPECT_EQ(Snug::Cap(s.count), s.cap) << s.count;
+
+    // Grown one at a time and shrunk again, the contents stay (the sanitizer build sees any
+    // access past the storage).
+    Snug a;
+    for (int i = 0; i < 40; ++i)
+        a[a.Add()] = i;
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(a[i], i);
+    a.Shrink(37);
+    EXPECT_EQ(a[2], 2);
+    a.Clear();
+    EXPECT_EQ(a.items, nullptr);
+
+    // Kept, it holds one slot while empty, and grows from there.
+    KArray<int, KEmptyStorage::Kept, KGrowth::Snug> kept;
+    kept.Grow(2);
+    kept[0] = 7;
+    kept[1] = 8;
+    kept.Clear();
+    EXPECT_NE(kept.items, nullptr);
+    kept.Grow(3);
+    kept[2] = 9;
+    EXPECT_EQ(kept[2], 9);
+}
+
 TEST(KArray, KeptArraysHoldTheirStorageWhileEmpty) {
     KKeptArray<Record> values;
     EXPECT_EQ(values.items, nullptr) << "no storage before the first element";

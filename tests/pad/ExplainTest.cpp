@@ -112,6 +112,54 @@ TEST_F(Explain, LongLinesAreReadWhole) {
     EXPECT_EQ(e.text, "3");
 }
 
+// A line longer than the caller takes is not read; one that Enter does not read (longer than
+// the interpreter's limit, or holding a NUL byte) has no trees, only the message Enter writes.
+TEST_F(Explain, LinesNotRead) {
+    KExplanation e = ExplainLine(pad, "  1+2+3+4  ", nullptr, 7);
+    EXPECT_EQ(e.outcome, KExplanation::Result);
+    EXPECT_EQ(e.text, "10");
+    e = ExplainLine(pad, "1+2+3+45", nullptr, 7);
+    EXPECT_EQ(e.outcome, KExplanation::TooLong);
+    EXPECT_EQ(ExplanationText(e, true),
+              "line:       1+2+3+4\xe2\x80\xa6\n"
+              "too long:   the line has more than 7 bytes; Enter evaluates it\n");
+    // Cut before a character, not inside it: the UTF-8 of \u00e9 is two bytes.
+    e = ExplainLine(pad, "'abc\xc3\xa9xyz'", nullptr, 5);
+    EXPECT_EQ(e.line, "'abc\xe2\x80\xa6");
+
+    pad.lineLimit = 7;
+    e = ExplainLine(pad, "1+2+3+45");
+    EXPECT_EQ(e.tree, "");
+    EXPECT_EQ(e.program, "");
+    EXPECT_EQ(e.outcome, KExplanation::Message);
+    EXPECT_EQ(e.text, "Line too long");
+    pad.lineLimit = kLineLimit;
+
+    e = ExplainLine(pad, std::string_view("1+2\0+5", 6));
+    EXPECT_EQ(ExplanationText(e, true),
+              "line:       1+2\\0+5\n"
+              "tree:       \n"
+              "program:    \n"
+              "error:      NUL byte in line\n");
+}
+
+// The preview shows a result only, and only of a line the window can evaluate at once.
+TEST_F(Explain, Preview) {
+    std::string result = "untouched";
+    EXPECT_TRUE(PreviewLine(pad, " 6*7 ", nullptr, result));
+    EXPECT_EQ(result, "42");
+    std::string ones = "1";
+    while (ones.size() + 2 <= kWindowExplainLimit)
+        ones += "+1";
+    EXPECT_TRUE(PreviewLine(pad, ones, nullptr, result));
+    EXPECT_EQ(result, std::to_string(ones.size() / 2 + 1));
+    result = "untouched";
+    for (const std::string& line :
+         {ones + "+1", std::string("nope"), std::string("x = 1"), std::string("1\0", 2)})
+        EXPECT_FALSE(PreviewLine(pad, line, nullptr, result)) << line.size();
+    EXPECT_EQ(result, "untouched");
+}
+
 TEST_F(Explain, TextLayout) {
     pad.CompileAndRun("s = 'a'");
     EXPECT_EQ(ExplanationText(ExplainLine(pad, "8/2*2"), true),

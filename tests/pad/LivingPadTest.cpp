@@ -8,8 +8,10 @@
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
+#include "pad/ResultBlock.h"
 #include "vm/KInterpreter.h"
 #include "vm/KNumber.h"
+#include "vm/KPrecise.h"
 
 namespace {
 
@@ -128,6 +130,68 @@ TEST_F(LivingPad, SumAndAvgAddTheResultsOfTheBlockAbove) {
             last = "";
         EXPECT_EQ(last, c.result) << c.typed.back() << " after " << c.typed.size() << " lines";
     }
+}
+
+// sum() and avg() add the numbers exactly and round once: rows where adding in single precision
+// step by step would lose what the exact sum keeps.
+TEST_F(LivingPad, SumAndAvgAddExactly) {
+    struct Case {
+        Lines typed;
+        const char* result;
+    } cases[] = {
+        {{"100000000", "1", "-100000000", "sum()"}, "1"},       // step by step: 0
+        {{"100000000", "3", "-100000000", "avg()"}, "1"},       // step by step: 0
+        {{"100000000", "4", "4", "-100000000", "sum()"}, "8"},  // step by step: 0
+        {{"3" + std::string(38, '0'), "3" + std::string(38, '0'), "0-3" + std::string(38, '0'),
+          "sum()"},
+         "3e+38"},  // step by step: inf
+    };
+    for (const Case& c : cases) {
+        interpreter.variables.Clear();
+        box.SetText("");
+        TypeWithEnter(c.typed);
+        const Lines lines = Read();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], std::string("R:") + c.result) << c.typed.back();
+    }
+}
+
+// The total of a block kept as lines go by (Recalculate, lintrel-eval) takes in each result once
+// and is the total of the block that stands at the time: after more results, after a blank
+// line, and in the other numbers.
+TEST_F(LivingPad, TrackedTotalsFollowTheBlock) {
+    KBlockTracker block;
+    struct Step {
+        const char* line;  // "R:" a result, "" a blank line, else a typed line
+        double sum;
+        int count;
+    } steps[] = {
+        {"R:1", 1, 1},    {"R:2.5", 3.5, 2}, {"x", 3.5, 2}, {"R:'ab'", 3.5, 2},
+        {"R:-0.5", 3, 3}, {"", 0, 0},        {"R:7", 7, 1}, {"R:1e3", 1007, 2},
+    };
+    for (const Step& s : steps) {
+        const std::string line(s.line);
+        block.Line(Body(line), KindOf(line));
+        const KResultTotal& total = block.Total(false);
+        EXPECT_EQ(total.sum, s.sum) << s.line;
+        EXPECT_EQ(total.count, s.count) << s.line;
+    }
+    EXPECT_STREQ(PreciseText(block.Total(true).decimal).CStr(), "1007");
+    block.Line("0.1", KLineKind::Result);
+    EXPECT_STREQ(PreciseText(block.Total(true).decimal).CStr(), "1007.1");
+    EXPECT_EQ(block.Total(false).sum, 1007.1);
+}
+
+// A million results of i % 1000 sum to 499,500,000 (4.995e+08); added step by step in single
+// precision they came to 4.99015e+08.
+TEST_F(LivingPad, AMillionResultsSumExactly) {
+    KBlockTracker block;
+    for (int i = 0; i < 1000000; ++i)
+        block.Line(std::to_string(i % 1000), KLineKind::Result);
+    pad.UseBlock(&block);
+    TypeWithEnter({"sum()", "avg()"});
+    EXPECT_EQ(Read()[1], "R:4.995e+08");
+    EXPECT_EQ(Read()[3], "R:499.5");
 }
 
 TEST_F(LivingPad, ALineEndedWithCtrlEnterIsANote) {
@@ -269,15 +333,15 @@ TEST_F(LivingPad, RecalculateKeepsTheCaretOnItsTypedLine) {
 }
 
 // Results around a typed line with a NUL byte are rewritten; the line itself is left as it is
-// (a box takes text up to its first NUL), though it is evaluated up to the NUL as Enter does.
+// (a box takes text up to its first NUL), and gets the message Enter writes for it.
 TEST_F(LivingPad, RecalculateKeepsALineWithANulByte) {
     const std::string nul("3\0junk", 6);
     box.text = "1\r\n5\r\n" + nul + "\r\n7\r\n2\r\n9\r\n";
     for (int line : {1, 3, 5})
         box.SetLineKind(line, KLineKind::Result);
     pad.Recalculate();
-    EXPECT_EQ(box.text, "1\r\n1\r\n" + nul + "\r\n3\r\n2\r\n2\r\n");
-    EXPECT_EQ(box.GetLineKind(3), KLineKind::Result);
+    EXPECT_EQ(box.text, "1\r\n1\r\n" + nul + "\r\nNUL byte in line\r\n2\r\n2\r\n");
+    EXPECT_EQ(box.GetLineKind(3), KLineKind::Error);
     EXPECT_EQ(box.GetLineKind(2), KLineKind::Input);
 }
 

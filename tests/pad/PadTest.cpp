@@ -70,23 +70,50 @@ TEST_F(Pad, EnterWritesTheResultUnderTheLine) {
     }
 }
 
-TEST_F(Pad, LinesAreReadUpToANulByte) {
-    // A box may hand over a NUL inside a line; the line ends there, trimmed as usual.
+// The language reads a line up to its first NUL byte; a line holding one gets a message of its
+// own instead of the result of the part before the byte, wherever the byte stands.
+TEST_F(Pad, ALineWithANulByteGetsItsMessage) {
+    const std::string message = "NUL byte in line";
+    const std::string cases[] = {
+        std::string("1+2\0+5", 6), std::string(" 7 \0 8", 6), std::string("\0 1", 3),
+        std::string("x = 5\0", 6),  // nothing after it, and nothing assigned either
+        std::string("\0", 1),
+    };
+    for (const std::string& line : cases) {
+        Type("");
+        box.text = line;
+        box.SetSelection(-1, static_cast<int>(line.size()));
+        pad.OnEnter();
+        EXPECT_EQ(box.text, line + "\r\n" + message + "\r\n") << line.size();
+        EXPECT_EQ(box.GetLineKind(1), KLineKind::Error);
+        EXPECT_EQ(Hash(), "'" + message + "'");
+    }
+    EXPECT_EQ(interpreter.FindVar("x"), -1);
+}
+
+// A line longer than the interpreter takes gets its message, as an error; the limit is on the
+// line Enter reads, trimmed, whatever part of it the caret is in.
+TEST_F(Pad, ALineTooLongGetsItsMessage) {
+    interpreter.lineLimit = 9;
     struct Case {
         std::string line;
-        std::string written;  // what Enter writes after the line
+        int caret;  // -1: at the end
+        std::string text;
     } cases[] = {
-        {std::string("1+2\0+5", 6), "\r\n3\r\n"},
-        {std::string(" 7 \0 8", 6), "\r\n7\r\n"},
-        {std::string("\0 1", 3), "\r\n"},  // blank: a line break alone
+        {"1+2+3+4+5", -1, "1+2+3+4+5\r\n15\r\n"},
+        {"1+2+3+4+56", -1, "1+2+3+4+56\r\nLine too long\r\n"},
+        {"1+2+3+4+56", 4, "1+2+\r\nLine too long\r\n3+4+56"},
+        {" \t1+2+3+4+5  ", -1, " \t1+2+3+4+5  \r\n15\r\n"},
     };
     for (const Case& c : cases) {
-        Type("");
-        box.text = c.line;
-        box.SetSelection(-1, static_cast<int>(c.line.size()));
+        Type(c.line, c.caret);
         pad.OnEnter();
-        EXPECT_EQ(box.text, c.line + c.written);
+        EXPECT_EQ(box.text, c.text) << c.line;
     }
+    Type("1+2+3+4+56");
+    pad.OnEnter();
+    EXPECT_EQ(Hash(), "'Line too long'");
+    EXPECT_EQ(box.GetLineKind(1), KLineKind::Error);
 }
 
 TEST_F(Pad, LongResultsAreWrittenWhole) {
@@ -162,8 +189,15 @@ TEST_F(Pad, FailingLineWithEmptyMessageWritesAnEmptyLine) {
     EXPECT_EQ(box.text, "quiet()\r\n at Op 0/1\r\n");
 }
 
+// A box that cannot tell a line's length: the pad reads into a buffer that grows until the line
+// does not fill it.
+class KLengthlessBox : public KMemoryTextBox {
+public:
+    int LineLength(int) override { return -1; }
+};
+
 // However long, a line is evaluated whole: at the edge of the buffer on the stack, past it, and
-// far past it.
+// far past it; from a box that tells the line's length and from one that does not.
 TEST_F(Pad, LongLinesAreEvaluatedWhole) {
     struct Case {
         std::string line;
@@ -187,6 +221,15 @@ TEST_F(Pad, LongLinesAreEvaluatedWhole) {
         Type(c.line);
         pad.OnEnter();
         EXPECT_EQ(box.text, c.line + "\r\n" + c.result + "\r\n") << c.line.size() << " bytes";
+
+        KLengthlessBox lengthless;
+        KPad other(lengthless, interpreter);
+        lengthless.text = c.line;
+        const int end = static_cast<int>(c.line.size());
+        lengthless.SetSelection(end, end);
+        other.OnEnter();
+        EXPECT_EQ(lengthless.text, c.line + "\r\n" + c.result + "\r\n")
+            << c.line.size() << " bytes, length unknown";
     }
 }
 

@@ -68,6 +68,37 @@ TEST_F(PrecisePad, EnterWritesTwentyDigitsAndKeepsThePreciseValue) {
     EXPECT_EQ(offered[0].label, "# = 16777217");
 }
 
+// sum() and avg() add the results above in precise numbers, as + adds them; a result written in
+// single precision's way (an infinity, a NaN) counts as it is.
+TEST_F(PrecisePad, SumAndAvgAddPrecisely) {
+    struct Case {
+        std::vector<const char*> above;  // result lines of the block above
+        const char* line;
+        const char* written;
+    } cases[] = {
+        {{"0.1", "0.2"}, "sum() == 0.3", "1"},
+        {{"123456789.123456789", "0.000000001"}, "sum()", "123456789.12345679"},
+        {{"1", "1", "2"}, "avg()", "1.3333333333333333333"},
+        {{"18446744073709551616", "1"}, "sum()", "18446744073709551617"},
+        {{"5", "'ab'", "inf"}, "sum()", "inf"},
+        {{"-inf", "inf"}, "sum()", "-nan"},
+        {{}, "avg()", "0"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const char* r : c.above)
+            text += std::string(r) + "\r\n";
+        text += c.line;
+        box.SetText(text.c_str());
+        for (size_t i = 0; i < c.above.size(); ++i)
+            box.SetLineKind(static_cast<int>(i), KLineKind::Result);
+        const int end = static_cast<int>(box.text.size());
+        box.SetSelection(end, end);
+        pad.OnEnter();
+        EXPECT_EQ(box.text, text + "\r\n" + c.written + "\r\n") << c.line;
+    }
+}
+
 TEST_F(PrecisePad, HexFunctionsTruncateThePreciseValue) {
     struct Case {
         const char* line;

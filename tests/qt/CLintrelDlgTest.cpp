@@ -430,6 +430,30 @@ private slots:
         QCOMPARE(PadText(dlg), line + "\r\n" + QByteArray::number(ones) + "\r\n");
     }
 
+    // The preview evaluates a line only where the window can at once: a line of more than 4,096
+    // bytes shows none, and is not read for it; Enter evaluates it all the same.
+    void PreviewOfLongLines_data() {
+        QTest::addColumn<int>("ones");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("2,000 ones: 3,999 characters") << 2000 << "= 2000";
+        QTest::newRow("2,500 ones: 4,999 characters") << 2500 << "";
+        QTest::newRow("40,000 ones: shown wrapped") << 40000 << "";
+    }
+
+    void PreviewOfLongLines() {
+        QFETCH(int, ones);
+        QFETCH(QString, preview);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QByteArray line = "1";
+        for (int i = 1; i < ones; ++i)
+            line += "+1";
+        Editor(dlg).insertPlainText(QString::fromLatin1(line));
+        QCOMPARE(Preview(dlg), preview);
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        QCOMPARE(PadText(dlg), line + "\r\n" + QByteArray::number(ones) + "\r\n");
+    }
+
     // Typing alone, a zoom alone or a choice in the menu is saved a short while after the
     // last change, so a pad that dies then (as if killed: no close, no exit write) comes back
     // with it.

@@ -289,6 +289,35 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
+    // F2 explains the whole of the caret's line, also one shown wrapped, as long as it can at
+    // once; a longer line is said to be too long, its start shown, and is not read.
+    void ExplainOfALongLine_data() {
+        QTest::addColumn<int>("ones");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2,000 ones: 3,999 characters") << 2000 << "result:     2000";
+        QTest::newRow("2,500 ones: 4,999 characters")
+            << 2500 << "too long:   the line has more than 4096 bytes;";
+        QTest::newRow("40,000 ones: shown wrapped, the caret in its last piece")
+            << 40000 << "too long:   the line has more than 4096 bytes;";
+    }
+
+    void ExplainOfALongLine() {
+        QFETCH(int, ones);
+        QFETCH(QString, shown);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QString line = QStringLiteral("1");
+        for (int i = 1; i < ones; ++i)
+            line += QStringLiteral("+1");
+        Editor(dlg).insertPlainText(line);
+        Type(Editor(dlg), "!");
+        QVERIFY(ExplanationShown(dlg));
+        const QString text = Explanation(dlg)->Text();
+        QVERIFY2(text.startsWith("line:       1+1+1+1"), qPrintable(text));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QCOMPARE(Editor(dlg).toPlainText(), line);
+    }
+
     // The explanation runs the line on a copy: assignments and "#" change nothing for real.
     void ExplainChangesNoVariable() {
         CLintrelDlg dlg(*config);

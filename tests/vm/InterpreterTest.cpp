@@ -163,6 +163,58 @@ TEST(Interpreter, Variables) {
     EXPECT_EQ(in.FindVar(""), 3);
 }
 
+// Variables are found by name however many there are, and also after the table was emptied
+// and filled again directly (as Recalculate empties it), with no search in between.
+TEST(Interpreter, VariablesAreFoundByName) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(in.CompileAndRun(KString::Format("v%d = %d", i, i).CStr()));
+    struct Case {
+        const char* name;
+        int index;
+    } made[] = {{"v0", 0}, {"v1499", 1499}, {"v2999", 2999}, {"v3000", -1}, {"V1", -1}};
+    for (const Case& c : made)
+        EXPECT_EQ(in.FindVar(c.name), c.index) << c.name;
+    EXPECT_EQ(LineResult(in, "v1234 + v2"), "1236");
+
+    // As many rows again, other names; then the same names in the other order.
+    in.variables.Clear();
+    for (int i = 0; i < 3000; ++i)
+        in.variables[in.variables.Add()].name = KString::Format("w%d", i);
+    const Case other[] = {{"v5", -1}, {"w5", 5}, {"w2999", 2999}};
+    for (const Case& c : other)
+        EXPECT_EQ(in.FindVar(c.name), c.index) << c.name;
+    in.variables.Clear();
+    for (int i = 2999; i >= 0; --i)
+        in.variables[in.variables.Add()].name = KString::Format("v%d", i);
+    const Case reversed[] = {{"v0", 2999}, {"v2999", 0}, {"w5", -1}};
+    for (const Case& c : reversed)
+        EXPECT_EQ(in.FindVar(c.name), c.index) << c.name;
+
+    // Emptied and filled by lines, as Recalculate does.
+    in.variables.Clear();
+    EXPECT_EQ(LineResult(in, "v7"), "error: Unknown variable v7.0 vars: at Op 0/1");
+    EXPECT_EQ(LineResult(in, "b = 2"), "nothing");
+    EXPECT_EQ(in.FindVar("b"), 0);
+}
+
+// A line longer than the limit is refused before it is read; the limit is on the trimmed line.
+TEST(Interpreter, LineTooLong) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    in.lineLimit = 9;
+    const Row rows[] = {
+        {"1+2+3+4+5", "15"},
+        {"  1+2+3+4+5 \t", "15"},
+        {"1+2+3+4+50", "error: Line too long"},
+        {"x = 123456", "error: Line too long"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(LineResult(in, r.line), r.result) << r.line;
+    EXPECT_EQ(in.FindVar("x"), -1) << "nothing of the line ran";
+}
+
 TEST(Interpreter, FunctionTable) {
     KInterpreter in;
     in.RegisterBuiltins();

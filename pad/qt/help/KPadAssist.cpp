@@ -11,6 +11,7 @@
 #include "pad/ResultBlock.h"
 #include "pad/help/Explain.h"
 #include "pad/help/ExplainPopup.h"
+#include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KUtf8Text.h"
 #include "pad/qt/WindowSystem.h"
 #include "pad/qt/editor/KPadEditor.h"
@@ -148,26 +149,33 @@ void KPadAssist::Explain(bool withProgram) {
         return;
     }
     CloseCompletion();
-    // The whole of the line Enter would read: the line of the selection's end.
+    // The whole of the line Enter would read: the line of the selection's end (over several
+    // blocks when it is very long). A line of more characters than the explanation takes is
+    // not read (a character takes at least one byte).
     QTextCursor end = editor.textCursor();
     end.setPosition(end.selectionEnd());
     const QTextBlock block = end.block();
+    const KLineBlocks lineBlocks = LineBlocksOf(block);
+    QString text;
+    const bool whole = LineTextUpTo(lineBlocks, static_cast<qsizetype>(kWindowExplainLimit), text);
     std::string bytes;
-    AppendUtf8(block.text(), bytes);
+    AppendUtf8(whole ? QStringView(text) : QStringView(lineBlocks.first.text()), bytes);
 
     const QFont font = editor.font();
     const int advance = std::max(1, QFontMetrics(font).horizontalAdvance(u'0'));
     const int columns = std::clamp(editor.viewport()->width() / advance - 2, kMinExplainColumns,
                                    kMaxExplainColumns);
     KExplanation explanation;
-    if (lines) {
+    if (!whole) {
+        explanation = TooLongToExplain(interpreter, bytes, kWindowExplainLimit);
+    } else if (lines) {
         KBoxBlock above(*lines);
         int start = 0, end = 0;
         lines->GetSelection(start, end);
-        above.line = lines->LineFromChar(end);
-        explanation = ExplainLine(interpreter, bytes.c_str(), &above);
+        above.Above(lines->LineFromChar(end));
+        explanation = ExplainLine(interpreter, bytes, &above, kWindowExplainLimit);
     } else {
-        explanation = ExplainLine(interpreter, bytes.c_str());
+        explanation = ExplainLine(interpreter, bytes, nullptr, kWindowExplainLimit);
     }
     if (!explainPopup) explainPopup = new KExplainPopup(&editor);
     explainPopup->SetText(ExplainPopupText(explanation, withProgram, columns),

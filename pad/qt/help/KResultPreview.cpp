@@ -7,6 +7,7 @@
 #include "pad/ResultBlock.h"
 #include "pad/help/Explain.h"
 #include "pad/qt/KQtLineMark.h"
+#include "pad/qt/KUtf8Text.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -18,15 +19,15 @@ KResultPreview::~KResultPreview() {
     if (on) editor.SetPreviewSource(nullptr);
 }
 
-std::vector<std::string> KResultPreview::KKeptBlock::Results() {
+const KResultTotal& KResultPreview::KKeptBlock::Total(bool precise) {
     KResultPreview& p = *preview;
-    if (!p.kept) {
+    if (!p.kept || p.keptTotal.precise != precise) {
         KBoxBlock box(p.lines);
-        box.line = p.line;
-        p.keptResults = box.Results();
+        box.Above(p.line);
+        p.keptTotal = box.Total(precise);
         p.kept = true;
     }
-    return p.keptResults;
+    return p.keptTotal;
 }
 
 void KResultPreview::TurnOn(bool turnOn) {
@@ -49,23 +50,22 @@ KPadEditor::KPreview KResultPreview::Compute() {
     lines.GetSelection(start, end);
     const int caretLine = lines.LineFromChar(end);
     if (caretLine < 0 || lines.GetLineKind(caretLine) != KLineKind::Input) return {};
-    const std::string text = ReadWholeLine(lines, caretLine);
-    if (IsBlankLine(text)) return {};
     // The line's blocks (a very long line is shown over several): the first, where a change
     // must start to leave the lines above alone, and the last, which the preview follows.
     QTextCursor caret = editor.textCursor();
     caret.setPosition(caret.selectionEnd());
-    QTextBlock first = caret.block();
-    while (first.previous().isValid() && ContinuesLine(first))
-        first = first.previous();
-    QTextBlock last = caret.block();
-    while (last.next().isValid() && ContinuesLine(last.next()))
-        last = last.next();
-    if (caretLine != line || first.position() != blockStart) kept = false;
+    const KLineBlocks blocks = LineBlocksOf(caret.block());
+    if (caretLine != line || blocks.first.position() != blockStart) kept = false;
     line = caretLine;
-    blockStart = first.position();
+    blockStart = blocks.first.position();
+    // A character takes at least one byte: a line of more characters than the limit is not read.
+    QString shownLine;
+    if (!LineTextUpTo(blocks, static_cast<qsizetype>(kWindowExplainLimit), shownLine)) return {};
+    std::string text;
+    AppendUtf8(shownLine, text);
+    if (IsBlankLine(text)) return {};
     std::string result;
-    if (!PreviewLine(interpreter, text.c_str(), &above, result)) return {};
+    if (!PreviewLine(interpreter, text, &above, result)) return {};
 
     // One line of text: a string result's line breaks end what is shown.
     const size_t lineBreak = result.find_first_of("\r\n");
@@ -79,5 +79,5 @@ KPadEditor::KPreview KResultPreview::Compute() {
     if (cut) shown += QChar(0x2026);
     // Precise numbers say so, as the explanation and the reference do.
     if (interpreter.preciseNumbers) shown += QStringLiteral("  (precise)");
-    return {last, QStringLiteral("= ") + shown};
+    return {blocks.last, QStringLiteral("= ") + shown};
 }

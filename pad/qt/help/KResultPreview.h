@@ -5,14 +5,13 @@
 // for a line that would write a message or nothing. It is found as the explanation (F2) finds
 // what Enter writes: on a scratch copy of the interpreter, with the results above the line for
 // sum() and avg(), changing nothing. Long results are cut to what a line can show; with precise
-// numbers the preview says so. The results
-// above the line are kept while nothing above it changes: typing under a block of thousands of
-// results would otherwise read them all again at every key.
+// numbers the preview says so. A line longer than kWindowExplainLimit (pad/help/Explain.h) shows
+// none: it is not even read. The total of the results above the line is kept while nothing
+// above it changes: typing under a block of thousands of results would otherwise read them all
+// again at every key.
 #pragma once
 
 #include <QMetaObject>
-#include <string>
-#include <vector>
 
 #include "pad/ResultBlock.h"
 #include "pad/qt/editor/KPadEditor.h"
@@ -34,10 +33,11 @@ public:
     bool IsOn() const { return on; }
 
 private:
-    // The results above the caret's line: read once, then kept until a change above the line.
+    // The results above the caret's line: added up once, then kept until a change above the
+    // line.
     class KKeptBlock : public KResultBlock {
     public:
-        std::vector<std::string> Results() override;
+        const KResultTotal& Total(bool precise) override;
         KResultPreview* preview = nullptr;
     };
 
@@ -50,7 +50,7 @@ private:
     KKeptBlock above;
     int line = -1;        // the line the preview is computed for
     int blockStart = -1;  // the editor's position where that line starts
-    bool kept = false;    // keptResults holds the results above that line
-    std::vector<std::string> keptResults;
+    bool kept = false;    // keptTotal holds the results above that line, added up
+    KResultTotal keptTotal;
     QMetaObject::Connection changeWatch;
 };
