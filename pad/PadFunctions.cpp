@@ -66,10 +66,10 @@ bool AddResultsAbove(KInterpreter& in, bool mean) {
         in.PushPrecise(total.decimal);
         return true;
     }
-    const KPreciseNumber count = PreciseInteger(total.count);
-    in.PushPrecise(PreciseArithmetic(
-        KPreciseOp::Div, total.decimal, count,
-        static_cast<double>(total.decimal.number) / static_cast<double>(count.number)));
+    const KDecimal average =
+        PreciseArithmetic(KPreciseOp::Div, total.decimal, PreciseOfInteger(total.count));
+    // A NaN mean is the NaN sum, signed as it is.
+    in.PushPrecise(PreciseIsNaN(average) ? total.decimal : average);
     return true;
 }
 

@@ -55,7 +55,7 @@ bool IsBlankLine(std::string_view text) {
 
 // ---- the sum
 
-KResultTotal::KResultTotal(bool precise) : precise(precise), decimal(PreciseInteger(0)) {}
+KResultTotal::KResultTotal(bool precise) : precise(precise), decimal(PreciseOfInteger(0)) {}
 
 bool KResultTotal::Add(std::string_view text) {
     text = KString::Trimmed(text);
@@ -75,14 +75,15 @@ bool KResultTotal::Add(std::string_view text) {
         sum += value;
         return true;
     }
-    // An infinity or NaN has no decimal: a number without one stands for its single-precision
-    // value.
-    const KPreciseNumber x =
-        special ? KPreciseNumber{KString(), static_cast<float>(value)}
-                : PreciseOfText(KString(text.data(), static_cast<int>(text.size())));
-    decimal =
-        PreciseArithmetic(KPreciseOp::Add, decimal, x,
-                          static_cast<double>(decimal.number) + static_cast<double>(x.number));
+    // An infinity or NaN is read as the single-precision number it names; a NaN of the sum is
+    // signed as single precision signs it, as + does.
+    const KDecimal x = special ? PreciseOfSingle(static_cast<float>(value))
+                               : PreciseOfText(std::string(text).c_str());
+    const KDecimal before = decimal;
+    decimal = PreciseArithmetic(KPreciseOp::Add, before, x);
+    if (PreciseIsNaN(decimal))
+        decimal = PreciseNaNAfter(static_cast<double>(SingleOfPrecise(before)) +
+                                  static_cast<double>(SingleOfPrecise(x)));
     return true;
 }
 

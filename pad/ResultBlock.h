@@ -29,7 +29,7 @@ public:
     bool precise;
     int count = 0;           // the numbers added
     double sum = 0;          // their sum, without precise numbers
-    KPreciseNumber decimal;  // their sum, with precise numbers
+    KDecimal decimal;        // their sum, with precise numbers
 };
 
 class KResultBlock {

@@ -15,6 +15,12 @@
 
 namespace {
 
+// A precise number as Enter writes it.
+std::string Written(KDecimal x) {
+    char text[kPreciseTextMax];
+    return std::string(text, static_cast<size_t>(WritePreciseText(x, text)));
+}
+
 // A pad's lines in a test: "R:" starts a result line, "E:" an error line, "N:" a note; any
 // other line is input.
 using Lines = std::vector<std::string>;
@@ -176,9 +182,9 @@ TEST_F(LivingPad, TrackedTotalsFollowTheBlock) {
         EXPECT_EQ(total.sum, s.sum) << s.line;
         EXPECT_EQ(total.count, s.count) << s.line;
     }
-    EXPECT_STREQ(PreciseText(block.Total(true).decimal).CStr(), "1007");
+    EXPECT_EQ(Written(block.Total(true).decimal), "1007");
     block.Line("0.1", KLineKind::Result);
-    EXPECT_STREQ(PreciseText(block.Total(true).decimal).CStr(), "1007.1");
+    EXPECT_EQ(Written(block.Total(true).decimal), "1007.1");
     EXPECT_EQ(block.Total(false).sum, 1007.1);
 }
 
