@@ -10,6 +10,7 @@
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
 #include "pad/ResultBlock.h"
+#include "pad/help/Explain.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -104,5 +105,19 @@ BENCHMARK(SumUnderEveryNumber)
     ->Arg(40000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The preview of a line (and F2's explanation) in a pad with n variables: the line runs on a
+// scratch copy of the interpreter, variables included.
+void PreviewWithVariables(benchmark::State& state) {
+    KInterpreter in;
+    in.RegisterBuiltins();
+    RegisterPadFunctions(in);
+    for (int i = 0; i < state.range(0); ++i)
+        in.SetNumberVar(KString::Format("v%d", i), static_cast<float>(i));
+    std::string result;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PreviewLine(in, "v7 * 6", nullptr, result));
+}
+BENCHMARK(PreviewWithVariables)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,14 +3,18 @@
  * (bench/startup.sh), not a test; it needs an X display (Xvfb), with or without a window
  * manager.
  *
- *   map_time [-s SETTLE_MS] [-t TIMEOUT_MS] PROGRAM [ARG...]
+ *   map_time [-s SETTLE_MS] [-t TIMEOUT_MS] [-q] PROGRAM [ARG...]
  *
  * Starts PROGRAM and prints one line "MS CPU_MS RSS_KB HWM_KB": the milliseconds until a
  * top-level window of PROGRAM's process (its _NET_WM_PID) was viewable, the processor time
  * its threads had used by then (a steadier figure than the first on a busy machine), then,
- * SETTLE_MS later (default 300), the process's resident and peak resident memory. Then it sends
- * SIGTERM and waits for the program to end. Exit status 1 when no window showed within
- * TIMEOUT_MS (default 30000), 2 for a usage error.
+ * SETTLE_MS later (default 300), the process's resident and peak resident memory. With -q it
+ * then waits until the program is quiet, for work it does after its window shows (a second
+ * of samples in which it used less than 10% of a processor), and adds "QUIET_MS QUIET_CPU_MS
+ * QUIET_HWM_KB": when the quiet second began, the processor time by then and the peak resident
+ * memory (-1 each when it was not quiet within TIMEOUT_MS of its start). Then it sends SIGTERM
+ * and waits for the program to end. Exit status 1 when no window showed within TIMEOUT_MS
+ * (default 30000), 2 for a usage error.
  *
  * Override-redirect windows (menus, tooltips) do not count, and neither does a window
  * manager's frame: a client window counts once it and all its ancestors are mapped. */
@@ -109,17 +113,45 @@ static void Stop(pid_t pid) {
 }
 
 static int Usage(void) {
-    fprintf(stderr, "usage: map_time [-s SETTLE_MS] [-t TIMEOUT_MS] PROGRAM [ARG...]\n");
+    fprintf(stderr, "usage: map_time [-s SETTLE_MS] [-t TIMEOUT_MS] [-q] PROGRAM [ARG...]\n");
     return 2;
 }
 
+/* Samples the program every 100 ms until ten samples in a row (a second) add less than 100 ms
+ * of processor time; gives the time from start and the processor time at the first of them,
+ * or -1 for both when that does not happen before deadline (a time from start). */
+static void WaitQuiet(pid_t pid, double start, double deadline, double* quietMs, double* quietCpu) {
+    enum { kSamples = 10 };
+    double times[kSamples + 1], cpus[kSamples + 1];
+    int n = 0;
+    *quietMs = *quietCpu = -1;
+    while (Now() - start < deadline) {
+        if (n == kSamples + 1) {
+            memmove(times, times + 1, sizeof times[0] * kSamples);
+            memmove(cpus, cpus + 1, sizeof cpus[0] * kSamples);
+            n = kSamples;
+        }
+        times[n] = Now() - start;
+        cpus[n] = CpuMs(pid);
+        ++n;
+        if (n == kSamples + 1 && cpus[kSamples] - cpus[0] < 100) {
+            *quietMs = times[0];
+            *quietCpu = cpus[0];
+            return;
+        }
+        usleep(100000);
+    }
+}
+
 int main(int argc, char** argv) {
-    int settleMs = 300, timeoutMs = 30000, opt;
-    while ((opt = getopt(argc, argv, "+s:t:")) != -1) {
+    int settleMs = 300, timeoutMs = 30000, quiet = 0, opt;
+    while ((opt = getopt(argc, argv, "+s:t:q")) != -1) {
         if (opt == 's')
             settleMs = atoi(optarg);
         else if (opt == 't')
             timeoutMs = atoi(optarg);
+        else if (opt == 'q')
+            quiet = 1;
         else
             return Usage();
     }
@@ -179,8 +211,16 @@ int main(int argc, char** argv) {
     }
     usleep((useconds_t)settleMs * 1000);
     const long rss = StatusKb(pid, "VmRSS:"), hwm = StatusKb(pid, "VmHWM:");
-    Stop(pid);
-    printf("%.1f %.1f %ld %ld\n", mapped, cpu, rss, hwm);
+    if (quiet) {
+        double quietMs = -1, quietCpu = -1;
+        WaitQuiet(pid, start, timeoutMs, &quietMs, &quietCpu);
+        const long peak = quietMs < 0 ? -1 : StatusKb(pid, "VmHWM:");
+        Stop(pid);
+        printf("%.1f %.1f %ld %ld %.1f %.1f %ld\n", mapped, cpu, rss, hwm, quietMs, quietCpu, peak);
+    } else {
+        Stop(pid);
+        printf("%.1f %.1f %ld %ld\n", mapped, cpu, rss, hwm);
+    }
     XCloseDisplay(display);
     return 0;
 }

@@ -7,13 +7,21 @@
 # than the time when other work shares the machine) and the resident memory then, with the
 # ratios to compare.
 #
-# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-e] [-d DISPLAY] [-b BUILD_DIR] [-p PROGRAM]
+# Usage: bench/startup.sh [-n RUNS] [-l LINES] [-e] [-x BYTES] [-q]
+#                         [-b BUILD_DIR] [-p PROGRAM]
 #   -n RUNS     measured rounds (default 9)
 #   -l LINES    a pad of LINES lines: lintrel restores it from its settings file and
 #               bare_pad reads the same text from a plain file; SpeedCrunch is left out.
 #               Default 0 (an empty pad).
 #   -e          lintrel's caret at the end of the pad, where a user goes on typing (default:
 #               at the start, the part that bare_pad shows)
+#   -x BYTES    the pad ends with a line of BYTES bytes, an expression (1+1+...+1), with
+#               lintrel's caret at its end: the line the result preview would evaluate;
+#               implies -q
+#   -q          also wait, after the window shows, until each program is quiet (a second
+#               in which it uses under 10% of a processor; at most two minutes from its
+#               start), for work done after the window showed: reports when that second
+#               began, the processor time by then and the peak resident memory
 #   -f          lintrel restores the generated settings file as it is, as on the first start
 #               after an upgrade (default: the file as lintrel itself leaves it, which also
 #               holds what a close stores besides the text, such as the frame the window
@@ -30,11 +38,15 @@ build=build
 lintrels=()
 caret_at_end=0
 as_generated=0
-while getopts "n:l:efb:p:" opt; do
+long_line=0
+quiet=()
+while getopts "n:l:ex:qfb:p:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         l) lines=$OPTARG ;;
         e) caret_at_end=1 ;;
+        x) long_line=$OPTARG; caret_at_end=1; quiet=(-q -t 120000) ;;
+        q) quiet=(-q -t 120000) ;;
         f) as_generated=1 ;;
         b) build=$OPTARG ;;
         p) lintrels+=("$(realpath "$OPTARG")") ;;
@@ -66,7 +78,8 @@ start_desktop 1280x1024x24 "$tmp"
 # settings file, bare_pad as plain text.
 text=$tmp/pad.txt
 settings=$tmp/Settings.cfg
-if [ "$lines" -gt 0 ]; then
+: >"$text"
+if [ "$lines" -gt 0 ] || [ "$long_line" -gt 0 ]; then
     awk -v n="$lines" 'BEGIN { srand(7);
         for (i = 0; i < n; i++) {
             a = 1 + int(rand() * 999); b = 1 + int(rand() * 99)
@@ -78,11 +91,15 @@ if [ "$lines" -gt 0 ]; then
             else if (k == 4) printf "# - %d\n", b
             else printf "int2hex(%d)\n", a * b } }' |
         "$bin/lintrel-eval" >"$tmp/evaluated.txt"
-    head -n "$lines" "$tmp/evaluated.txt" >"$text"
+    if [ "$lines" -gt 0 ]; then head -n "$lines" "$tmp/evaluated.txt" >"$text"; fi
+    if [ "$long_line" -gt 0 ]; then
+        # (yes ends on a broken pipe, which pipefail would take for a failure)
+        { head -c $((long_line - 1)) < <(yes '1+' | tr -d '\n'); echo 1; } >>"$text"
+    fi
     # The caret's byte offset: the text's line breaks are CR LF in the pad.
     caret=0
     if [ "$caret_at_end" -eq 1 ]; then caret=$(($(wc -c <"$text") + $(wc -l <"$text") - 2)); fi
-    awk -v n="$lines" -v caret="$caret" 'BEGIN { printf "Root {\r\n\tWindow {\r\n\t\tX = '\''0'\''\r\n"
+    awk -v n="$(wc -l <"$text")" -v caret="$caret" 'BEGIN { printf "Root {\r\n\tWindow {\r\n\t\tX = '\''0'\''\r\n"
             printf "\t\tY = '\''0'\''\r\n\t\tW = '\''400'\''\r\n\t\tH = '\''300'\''\r\n\t}\r\n"
             printf "\tCursor {\r\n\t\tStart = '\''%d'\''\r\n\t\tEnd = '\''%d'\''\r\n\t}\r\n", caret, caret
             printf "\tText {\r\n\t\tLines = '\''%d'\''\r\n", n }
@@ -109,8 +126,8 @@ fi
 lintrel_names=("${names[@]}")
 names+=(bare_pad)
 command[bare_pad]=$bin/bare_pad
-if [ "$lines" -gt 0 ]; then command[bare_pad]+=" $text"; fi
-if [ "$lines" -eq 0 ] && command -v speedcrunch >/dev/null; then
+if [ -s "$text" ]; then command[bare_pad]+=" $text"; fi
+if [ ! -s "$text" ] && command -v speedcrunch >/dev/null; then
     names+=(speedcrunch)
     command[speedcrunch]=$(command -v speedcrunch)
 fi
@@ -118,7 +135,7 @@ fi
 # The settings as the pad leaves them: the first lintrel opens the generated file and closes
 # (map_time ends it with SIGTERM, on which it saves), and the file it wrote is the one restored
 # from now on.
-if [ "$lines" -gt 0 ] && [ "$as_generated" -eq 0 ]; then
+if [ -s "$text" ] && [ "$as_generated" -eq 0 ]; then
     home=$(mktemp -d -p "$tmp" home.XXXX)
     mkdir -p "$home/.config/Quorvelmark/lintrel"
     cp "$settings" "$home/.config/Quorvelmark/lintrel/Settings.cfg"
@@ -129,18 +146,18 @@ if [ "$lines" -gt 0 ] && [ "$as_generated" -eq 0 ]; then
 fi
 
 # One start of program $1 with a fresh settings folder; appends "MS CPU_MS RSS_KB HWM_KB" to
-# its results.
+# its results (with -q, then "QUIET_MS QUIET_CPU_MS PEAK_KB").
 measure() {
     local home
     home=$(mktemp -d -p "$tmp" home.XXXX)
     mkdir -p "$home/.config"
-    if [[ $1 == lintrel* ]] && [ "$lines" -gt 0 ]; then
+    if [[ $1 == lintrel* ]] && [ -s "$text" ]; then
         mkdir -p "$home/.config/Quorvelmark/lintrel"
         cp "$settings" "$home/.config/Quorvelmark/lintrel/Settings.cfg"
     fi
     # shellcheck disable=SC2046
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-        "$bin/map_time" ${command[$1]} 2>>"$tmp/errors.log" >>"$tmp/$1.$2" ||
+        "$bin/map_time" "${quiet[@]}" ${command[$1]} 2>>"$tmp/errors.log" >>"$tmp/$1.$2" ||
         echo "startup.sh: $1 did not show a window" >&2
     rm -rf "$home"
 }
@@ -163,8 +180,8 @@ stats() {
 
 echo "start to a viewable window under openbox on $DISPLAY, $runs runs after a warm-up;" \
      "$(nproc) cores, load average before: $load"
-if [ "$lines" -gt 0 ]; then
-    echo "pad: $lines lines, $(wc -c <"$text") bytes of text, settings file $(wc -c <"$settings") bytes"
+if [ -s "$text" ]; then
+    echo "pad: $(wc -l <"$text") lines, $(wc -c <"$text") bytes of text, settings file $(wc -c <"$settings") bytes"
 else
     echo "pad: empty"
 fi
@@ -181,6 +198,18 @@ for name in "${names[@]}"; do
     rss[$name]=$rm
     printf '%-12s %-26s %-26s %s\n' "$name" "$tm ($tlo-$thi)" "$cm ($clo-$chi)" "$rm ($rlo-$rhi)"
 done
+if [ ${#quiet[@]} -gt 0 ]; then
+    echo "until quiet after the window showed (-1: not within two minutes):"
+    printf '%-12s %-26s %-26s %s\n' program "quiet at ms, median (min-max)" \
+        "CPU ms, median (min-max)" "peak resident MB, median (min-max)"
+    for name in "${names[@]}"; do
+        [ -s "$tmp/$name.runs" ] || continue
+        read -r qm qlo qhi <<<"$(stats "$tmp/$name.runs" 5 1)"
+        read -r cm clo chi <<<"$(stats "$tmp/$name.runs" 6 1)"
+        read -r pm plo phi <<<"$(stats "$tmp/$name.runs" 7 0.0009765625)"
+        printf '%-12s %-26s %-26s %s\n' "$name" "$qm ($qlo-$qhi)" "$cm ($clo-$chi)" "$pm ($plo-$phi)"
+    done
+fi
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 delta() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
 for l in "${lintrel_names[@]}"; do

@@ -83,6 +83,10 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
 // ---- variables ----
 
 int KInterpreter::FindVar(const KString& name) {
+    return FindOwnVar(std::string_view(name.CStr(), static_cast<size_t>(name.Length())));
+}
+
+int KInterpreter::FindOwnVar(std::string_view name) const {
     auto nameAt = [this](int i) {
         const KString& n = variables[i].name;
         return std::string_view(n.CStr(), static_cast<size_t>(n.Length()));
@@ -98,8 +102,7 @@ int KInterpreter::FindVar(const KString& name) {
             variableIndex.Append(i + 1, nameAt);
     }
     variableIndexLast = variables.count > 0 ? variables[variables.count - 1].name : KString();
-    return variableIndex.Find(std::string_view(name.CStr(), static_cast<size_t>(name.Length())),
-                              nameAt);
+    return variableIndex.Find(name, nameAt);
 }
 
 namespace {

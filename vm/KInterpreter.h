@@ -44,6 +44,9 @@ public:
     // be changed directly, by rows appended at its end or by emptying it, but a row's name must
     // not change once a search has seen the row.
     virtual int FindVar(const KString& name);
+    // FindVar's search of this interpreter's own table, also for a const one (the index is kept
+    // as a cache).
+    int FindOwnVar(std::string_view name) const;
     // SetNumberVar with a precise number.
     void SetPreciseVar(const KString& name, KDecimal x);
 
@@ -110,6 +113,6 @@ private:
     // The variables' names, and the name of the last row that index covers: a table emptied and
     // filled again behind FindVar's back holds another row there (the handle keeps the old
     // name's block, so no new name can be given its address).
-    KNameIndex variableIndex;
-    KString variableIndexLast;
+    mutable KNameIndex variableIndex;
+    mutable KString variableIndexLast;
 };

@@ -14,20 +14,60 @@
 
 namespace {
 
-// An interpreter that behaves as pad does now: the same switches, functions and variables.
-void CopyInterpreter(const KInterpreter& pad, KInterpreter& copy) {
-    copy.caseSensitive = pad.caseSensitive;
-    copy.usualPrecedence = pad.usualPrecedence;
-    copy.preciseNumbers = pad.preciseNumbers;
-    copy.lineLimit = pad.lineLimit;
-    for (const KFunction& f : pad.functions)
-        copy.RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
-    for (const KVariable& v : pad.variables) {
-        KVariable& mine = copy.variables[copy.variables.Add()];
-        mine.name = v.name;
-        mine.value = v.value;
+// An interpreter that behaves as pad does now: the same switches, functions and variables. The
+// pad's variables are not copied up front but when the line first names one, since the preview
+// runs at every key and a pad may hold a million of them (copying them took 345 ms a key,
+// eval_bench PreviewWithVariables/1000000). Only the message of an unknown variable lists them
+// all: its table is made whole first, as a copy of the pad's would stand.
+class KScratch : public KInterpreter {
+public:
+    explicit KScratch(const KInterpreter& pad) : pad(pad) {
+        caseSensitive = pad.caseSensitive;
+        usualPrecedence = pad.usualPrecedence;
+        preciseNumbers = pad.preciseNumbers;
+        lineLimit = pad.lineLimit;
+        for (const KFunction& f : pad.functions)
+            RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
     }
-}
+
+    int FindVar(const KString& name) override {
+        const int mine = KInterpreter::FindVar(name);
+        if (mine >= 0 || whole) return mine;
+        const int theirs =
+            pad.FindOwnVar(std::string_view(name.CStr(), static_cast<size_t>(name.Length())));
+        if (theirs < 0) return -1;
+        const int v = variables.Add();
+        variables[v] = pad.variables[theirs];
+        return v;
+    }
+
+    bool OnReadVar(const KInstruction& instruction) override {
+        if (!whole && FindVar(instruction.operand) < 0) MakeWhole();
+        return KInterpreter::OnReadVar(instruction);
+    }
+
+private:
+    // The table a copy of the pad's would be now: the pad's variables in their order, with the
+    // values this line gave those it touched, then the variables the line made.
+    void MakeWhole() {
+        KArray<KVariable> table;
+        for (const KVariable& theirs : pad.variables) {
+            const int mine = KInterpreter::FindVar(theirs.name);
+            table[table.Add()] = mine >= 0 ? variables[mine] : theirs;
+        }
+        for (const KVariable& mine : variables)
+            if (pad.FindOwnVar(std::string_view(mine.name.CStr(),
+                                                static_cast<size_t>(mine.name.Length()))) < 0)
+                table[table.Add()] = mine;
+        variables.Clear();
+        KInterpreter::FindVar(KString());  // the index follows the emptied table
+        variables.Swap(table);
+        whole = true;
+    }
+
+    const KInterpreter& pad;
+    bool whole = false;  // the table holds every variable: the pad's are read no more
+};
 
 std::string TreeOf(KInterpreter& in, const char* line) {
     ParseNode* tree = in.Parse(line);
@@ -92,8 +132,7 @@ KExplanation ExplainLine(const KInterpreter& pad, std::string_view line, KResult
     if (text.size() > longest) return TooLongToExplain(pad, text, longest);
     e.line = text;
 
-    KInterpreter scratch;
-    CopyInterpreter(pad, scratch);
+    KScratch scratch(pad);
     // The trees of a line that Enter does not read would show what it does not do.
     const bool read = text.find('\0') == std::string_view::npos &&
                       text.size() <= static_cast<size_t>(std::max(pad.lineLimit, 0));
@@ -124,8 +163,7 @@ bool PreviewLine(const KInterpreter& pad, std::string_view line, KResultBlock* a
                  std::string& result) {
     // Enter trims the line itself.
     if (KString::Trimmed(line).size() > kWindowExplainLimit) return false;
-    KInterpreter scratch;
-    CopyInterpreter(pad, scratch);
+    KScratch scratch(pad);
     std::string written;
     if (WhatEnterWrites(scratch, line, above, written) != KExplanation::Result) return false;
     result = std::move(written);

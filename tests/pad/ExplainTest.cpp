@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "pad/KMemoryTextBox.h"
+#include "pad/KPad.h"
 #include "pad/PadFunctions.h"
 #include "tests/vm/LineResult.h"
 #include "vm/KInterpreter.h"
@@ -101,6 +103,38 @@ TEST_F(Explain, ChangesNothingForReal) {
     const int functions = pad.functions.count;
     ExplainLine(pad, "sin(1)");
     EXPECT_EQ(pad.functions.count, functions);
+}
+
+// The explanation reads the pad's variables only as the line names them; what it gives is what
+// the line gives on a whole copy of the pad's interpreter, the list of every variable in the
+// message of an unknown one included (in the pad's order, with the values the line gave).
+TEST_F(Explain, SeesThePadsVariablesAsACopyWould) {
+    for (const char* line : {"b = 2", "x = 5", "s = 'ab'", "7"})
+        ASSERT_TRUE(pad.CompileAndRun(line)) << line;
+    pad.SetNumberVar("#", 7);
+    pad.variables[pad.variables.Add()].name = "u";  // made, never set
+    // What Enter writes for the line on a whole copy of the pad.
+    auto onCopy = [this](const char* line) {
+        KInterpreter copy;
+        copy.RegisterBuiltins();
+        RegisterPadFunctions(copy);
+        for (const KVariable& v : pad.variables)
+            copy.variables[copy.variables.Add()] = v;
+        KMemoryTextBox box;
+        KPad enter(box, copy);
+        box.SetText(line);
+        const int end = static_cast<int>(box.text.size());
+        box.SetSelection(end, end);
+        enter.OnEnter();
+        return box.text.substr(static_cast<size_t>(end) + 2);
+    };
+    for (const char* line : {"x * 2", "s + x", "nope", "nope + (x = 9)", "nope + (y = 1)",
+                             "nope + ((y = 1) + (b = 4))", "x += 1", "q += 1", "# * u", "u"}) {
+        const KExplanation e = ExplainLine(pad, line);
+        EXPECT_EQ(e.outcome == KExplanation::Nothing ? "" : e.text + "\r\n", onCopy(line)) << line;
+    }
+    EXPECT_EQ(pad.variables.count, 5);
+    EXPECT_EQ(LineResult(pad, "x"), "5");
 }
 
 // The line is read as Enter reads it: whole, however long.
