@@ -27,6 +27,13 @@ if [ ! -S "$run/wayland-test" ]; then
     exit 1
 fi
 status=0
+# In the sanitizer build: Mesa's EGL, which Qt's Wayland platform starts for its buffers, leaks
+# from a driver it has unloaded again by the time the leaks are reported, so a leak's stack as
+# the fast unwinder records it names no library at all, and no suppression can match it. The
+# full unwinder records the callers too (scripts/lsan.supp).
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    export LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"
+fi
 # A headless weston has no seat, and Qt 6.4 then crashes in its text-input support, which
 # a desktop (with a keyboard) never reaches: the plain compose input method is asked for.
 XDG_RUNTIME_DIR=$run WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose \
