@@ -14,12 +14,13 @@
 // destructor frees that storage.
 //
 // A snug array (KGrowth::Snug) is for lists of which there are very many, most of them short:
-// the members of a parse node, two for every operator of a line. Below 16 elements its storage
-// holds the next power of two (1, 2, 4, 8), so that two members take 16 bytes rather than 128;
-// kept, it keeps storage for one element while its count is 0.
+// the members of a parse node, two for every operator of a line. Up to two elements its storage
+// holds two, so that two members take 16 bytes rather than 128 (the heap's smallest block holds
+// 16 bytes as cheaply as 8); from three on it grows as a plain array, so that a list that grows
+// or shrinks by one at a time between 3 and 16 (a line's list of nodes, as the passes bind its
+// operators) is not moved at every step. Kept, it keeps storage for two while its count is 0.
 #pragma once
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,8 +32,7 @@
 
 // What becomes of an array's storage when its count falls to 0.
 enum class KEmptyStorage { Freed, Kept };
-// How an array's storage follows its count below 16 elements: 16 of them, or the next power
-// of two.
+// How an array's storage follows its count below 16 elements: 16 of them, or two up to two.
 enum class KGrowth { Steps16, Snug };
 
 template <typename T, KEmptyStorage kEmpty = KEmptyStorage::Freed,
@@ -55,8 +55,7 @@ public:
     }
 
     static constexpr int Cap(int c) {
-        if (kGrowth == KGrowth::Snug && c <= 8)
-            return c <= 0 ? 0 : static_cast<int>(std::bit_ceil(static_cast<unsigned>(c)));
+        if (kGrowth == KGrowth::Snug && c <= 2) return c <= 0 ? 0 : 2;
         if (c <= 1024) return (c + 15) & ~15;
         int cap = 2048;
         while (cap < c && cap < (1 << 30))
@@ -124,7 +123,7 @@ public:
     const T* end() const { return items + count; }
 
 private:
-    // The elements the storage holds at count c: Cap(c), but at least 16 (a snug one: 1) once
+    // The elements the storage holds at count c: Cap(c), but at least 16 (a snug one: 2) once
     // a kept array has storage.
     int Held(int c) const {
         if (kEmpty == KEmptyStorage::Kept && items && c < 16)

@@ -14,9 +14,13 @@ namespace {
 
 using NodeList = KParseList;
 
+// The passes take either kind of list: a node's own (NodeList) or the parser's list of a
+// line's top level (KParser::topList).
+
 // Every rewrite compacts its list in place: it reads at r and writes at w <= r, then
 // drops the slots past w. No list is copied.
-void Truncate(NodeList& list, int w) {
+template <typename List>
+void Truncate(List& list, int w) {
     if (w < list.count) list.Shrink(list.count - w);
 }
 
@@ -33,7 +37,8 @@ ParseNode* NewNode(int32_t kind, const KString& text) {
 // such a pair everything is balanced and pairs nest. Closing parentheses that drive
 // the depth below 0 stay, and from the last top-level opening parenthesis that never
 // closes onwards nothing is grouped at all.
-void GroupList(NodeList& list) {
+template <typename List>
+void GroupList(List& list) {
     int depth = 0, lastTopOpen = -1;
     for (int i = 0; i < list.count; ++i) {
         if (list[i]->kind == NK_Open) {
@@ -77,7 +82,8 @@ void GroupList(NodeList& list) {
 }
 
 // An identifier directly followed by a group becomes a call with the group's members.
-void JoinCallsList(NodeList& list) {
+template <typename List>
+void JoinCallsList(List& list) {
     int w = 0;
     for (int r = 0; r < list.count; ++r) {
         ParseNode* n = list[r];
@@ -96,7 +102,8 @@ void JoinCallsList(NodeList& list) {
 // A prefix "-", "!" or "~" (first in its list, or right after another operator; under usual
 // precedence also right after a comma) takes the single node after it as its operand.
 // functions: the names of kPrefixOperators, row by row.
-void ApplyUnaryList(NodeList& list, const KString* functions, bool afterCommas) {
+template <typename List>
+void ApplyUnaryList(List& list, const KString* functions, bool afterCommas) {
     int w = 0;
     for (int r = 0; r < list.count; ++r) {
         ParseNode* n = list[r];
@@ -118,7 +125,8 @@ void ApplyUnaryList(NodeList& list, const KString* functions, bool afterCommas) 
 }
 
 // Two adjacent operator characters that form one operator merge into the first.
-void JoinOperatorsList(NodeList& list) {
+template <typename List>
+void JoinOperatorsList(List& list) {
     int w = 0;
     for (int r = 0; r < list.count; ++r) {
         ParseNode* n = list[r];
@@ -159,7 +167,8 @@ int RowOf(const ParseNode* n) {
 // the operator's function (functions: the names of kBinaryOperators, row by row) with left
 // and right. Left to right, the new call is the left of the next triple; right to left, the
 // walk runs from the end and the new call is the right of the triple before it.
-void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* functions) {
+template <typename List>
+void ApplyLevelList(List& list, const KOperatorLevel& level, const KString* functions) {
     auto binds = [&level](const ParseNode* n) {
         const int row = RowOf(n);
         return row >= 0 && (level.operators & (1u << row)) != 0;
@@ -198,7 +207,8 @@ void ApplyLevelList(NodeList& list, const KOperatorLevel& level, const KString* 
 }
 
 // The set of rows of kBinaryOperators whose operator stands in the list.
-uint32_t OperatorsIn(const NodeList& list) {
+template <typename List>
+uint32_t OperatorsIn(const List& list) {
     uint32_t present = 0;
     for (const ParseNode* n : list)
         if (const int row = RowOf(n); row >= 0) present |= 1u << row;
@@ -215,7 +225,8 @@ struct KListShape {
     uint32_t rows = 0;  // OperatorsIn
 };
 
-KListShape ShapeOf(const NodeList& list, bool afterCommas) {
+template <typename List>
+KListShape ShapeOf(const List& list, bool afterCommas) {
     KListShape shape;
     bool afterOperator = true;  // the first node stands in prefix place
     for (const ParseNode* n : list) {
@@ -342,12 +353,28 @@ ParseNode* KParser::MakeNode(int32_t kind, const KString& text) {
 }
 
 ParseNode* KParser::Parse(const char* text) {
-    ParseNode* root = Flatten(text);
-    if (root) RewriteAll(root);
+    ParseNode* root = TopNodes(text);
+    if (!root) return nullptr;
+    RewriteList(topList);
+    TakeTopList(root);
+    passWork.clear();
+    PushLists(root->members);
+    while (!passWork.empty()) {
+        NodeList& list = passWork.back()->members;
+        passWork.pop_back();
+        RewriteList(list);
+        PushLists(list);
+    }
     return root;
 }
 
 ParseNode* KParser::Flatten(const char* text) {
+    ParseNode* root = TopNodes(text);
+    if (root) TakeTopList(root);
+    return root;
+}
+
+ParseNode* KParser::TopNodes(const char* text) {
     Tokenize(text);
     ParseNode* root = nullptr;
     if (!spareNodes.empty()) {
@@ -358,64 +385,64 @@ ParseNode* KParser::Flatten(const char* text) {
         root = new (std::nothrow) ParseNode(NK_Group, KString());
         if (!root) return nullptr;
     }
+    topList.Clear();
     bool afterComma = false;
     for (const KToken& t : tokens) {
         if (t.kind == TK_Comma) afterComma = true;
         if (ParseNode* n = TakeNode(t.kind, t.text)) {
             n->afterComma = afterComma;
             afterComma = false;
-            root->members[root->members.Add()] = n;
+            topList[topList.Add()] = n;
         }
     }
     return root;
 }
 
-// Runs every pass on one list before going down to the lists below it, rather than each pass
-// over the whole tree in turn: one walk instead of one per pass is what keeps a short line
-// cheap, and the result is the same. A pass rewrites one list at a time and reads nothing of
-// the lists below it; a list handed to a new node (the group a call takes over, the operand of
-// a prefix operator) gets every pass afterwards all the same. The operand list of a call that
-// an operator became is not rewritten: there the later passes of the old order found nothing
-// to do (one operand, or two with no operator between them), while the earlier ones would
-// now see it for the first time (y + (1) must not become a call of y). Binary levels whose
+void KParser::TakeTopList(ParseNode* root) {
+    if (topList.count == 0) return;
+    root->members.Grow(topList.count);
+    std::memcpy(static_cast<void*>(root->members.items), static_cast<void*>(topList.items),
+                sizeof(ParseNode*) * static_cast<size_t>(topList.count));
+    topList.Clear();
+}
+
+// Every pass runs on one list before the lists below it, rather than each pass over the
+// whole tree in turn: one walk instead of one per pass is what keeps a short line cheap, and
+// the result is the same. A pass rewrites one list at a time and reads nothing of the lists
+// below it; a list handed to a new node (the group a call takes over, the operand of a prefix
+// operator) gets every pass afterwards all the same. The operand list of a call that an
+// operator became is not rewritten: there the later passes of the old order found nothing to
+// do (one operand, or two with no operator between them), while the earlier ones would now
+// see it for the first time (y + (1) must not become a call of y). Binary levels whose
 // operators do not stand in the list would change nothing and are skipped.
-void KParser::RewriteAll(ParseNode* root) {
+template <typename List>
+void KParser::RewriteList(List& list) {
     const KOperatorLevel* levels = kOwnLevels.data();
     int levelCount = kBinaryLevels;
     if (usualPrecedence) {
         levels = kUsualLevels;
         levelCount = static_cast<int>(std::size(kUsualLevels));
     }
-    passWork.clear();
-    passWork.push_back(root);
-    while (!passWork.empty()) {
-        NodeList& list = passWork.back()->members;
-        passWork.pop_back();
-        // Parentheses, groups and operators are what the passes work on: a list without one
-        // kind is left as it is by the passes for it. (Groups may come from the list above:
-        // its pass groups nested parentheses all at once.)
-        KListShape shape = ShapeOf(list, usualPrecedence);
-        if (shape.parentheses) GroupList(list);
-        if (shape.parentheses || shape.groups) {
-            JoinCallsList(list);
-            shape = ShapeOf(list, usualPrecedence);
-        }
-        if (!shape.operators) {
-            PushLists(list);
-            continue;
-        }
-        uint32_t present = shape.rows;
-        if (shape.prefixPlaces) {
-            ApplyUnaryList(list, prefixFunctions, usualPrecedence);
-            JoinOperatorsList(list);
-            present = OperatorsIn(list);
-        }
-        for (int i = 0; i < levelCount && present != 0; ++i) {
-            if ((present & levels[i].operators) == 0) continue;
-            ApplyLevelList(list, levels[i], binaryFunctions);
-            present &= ~levels[i].operators;
-        }
-        PushLists(list);
+    // Parentheses, groups and operators are what the passes work on: a list without one kind
+    // is left as it is by the passes for it. (Groups may come from the list above: its pass
+    // groups nested parentheses all at once.)
+    KListShape shape = ShapeOf(list, usualPrecedence);
+    if (shape.parentheses) GroupList(list);
+    if (shape.parentheses || shape.groups) {
+        JoinCallsList(list);
+        shape = ShapeOf(list, usualPrecedence);
+    }
+    if (!shape.operators) return;
+    uint32_t present = shape.rows;
+    if (shape.prefixPlaces) {
+        ApplyUnaryList(list, prefixFunctions, usualPrecedence);
+        JoinOperatorsList(list);
+        present = OperatorsIn(list);
+    }
+    for (int i = 0; i < levelCount && present != 0; ++i) {
+        if ((present & levels[i].operators) == 0) continue;
+        ApplyLevelList(list, levels[i], binaryFunctions);
+        present &= ~levels[i].operators;
     }
 }
 
@@ -478,17 +505,17 @@ void KParser::DeleteTree(ParseNode* root) {
 }
 
 void KParser::GroupParens(ParseNode* node) {
-    ForEachList(node, GroupList);
+    ForEachList(node, GroupList<NodeList>);
 }
 void KParser::JoinCalls(ParseNode* node) {
-    ForEachList(node, JoinCallsList);
+    ForEachList(node, JoinCallsList<NodeList>);
 }
 void KParser::ApplyUnary(ParseNode* node) {
     ForEachList(node,
                 [this](NodeList& list) { ApplyUnaryList(list, prefixFunctions, usualPrecedence); });
 }
 void KParser::JoinOperators(ParseNode* node) {
-    ForEachList(node, JoinOperatorsList);
+    ForEachList(node, JoinOperatorsList<NodeList>);
 }
 
 void KParser::ApplyBinary(ParseNode* node, const char* op, const char* function) {

@@ -84,14 +84,24 @@ private:
     // Applies rewrite to the member list of node and then to every list below it.
     template <typename Rewrite>
     void ForEachList(ParseNode* node, Rewrite rewrite);
-    // All passes, in their order, on one list, then on the lists below it.
-    void RewriteAll(ParseNode* root);
+    // A root taken for a new tree, with the nodes of text's tokens in topList; null only when
+    // the root cannot be allocated.
+    ParseNode* TopNodes(const char* text);
+    // Moves the nodes of topList into root's list, which is sized once for them.
+    void TakeTopList(ParseNode* root);
+    // All passes, in their order, on one list (a node's own, or topList).
+    template <typename List>
+    void RewriteList(List& list);
     void PushLists(const KParseList& list);
     // Sets to the text of a token; one-character texts share one string per character.
     void SetTokenText(KString& to, const char* text);
     // MakeNode's node, taken from the nodes kept by DeleteTree when there are any.
     ParseNode* TakeNode(int32_t kind, const KString& text);
 
+    // A line's top level while the passes rewrite it: a plain kept list, which a line fills
+    // and the passes shrink without moving it, where a node's own snug list would be moved at
+    // every power of two on the way.
+    KKeptArray<ParseNode*> topList;
     std::vector<ParseNode*> passWork;        // the lists a pass has still to rewrite
     std::vector<ParseNode*> operandWork;     // operator calls whose operands are to be seen
     std::vector<ParseNode*> spareNodes;      // emptied nodes of deleted trees, for reuse

@@ -43,13 +43,13 @@ TEST(KArray, StorageFollowsTheCountInStepsOf16) {
     EXPECT_EQ(a.count, 0);
 }
 
-// A snug array's storage: the next power of two below 16 elements, as a plain array above.
-TEST(KArray, SnugStorageFollowsPowersOfTwoBelow16) {
+// A snug array's storage: two slots up to two elements, as a plain array above.
+TEST(KArray, SnugStorageHoldsTwoUpToTwo) {
     using Snug = KArray<int, KEmptyStorage::Freed, KGrowth::Snug>;
     struct Step {
         int count, cap;
-    } steps[] = {{0, 0},  {1, 1},   {2, 2},   {3, 4},   {5, 8},      {8, 8},
-                 {9, 16}, {16, 16}, {17, 32}, {33, 48}, {1025, 2048}};
+    } steps[] = {{0, 0},  {1, 2},   {2, 2},   {3, 16},  {8, 16},
+                 {16, 16}, {17, 32}, {33, 48}, {1025, 2048}};
     for (auto s : steps)
         EXPECT_EQ(Snug::Cap(s.count), s.cap) << s.count;
 
@@ -65,7 +65,7 @@ TEST(KArray, SnugStorageFollowsPowersOfTwoBelow16) {
     a.Clear();
     EXPECT_EQ(a.items, nullptr);
 
-    // Kept, it holds one slot while empty, and grows from there.
+    // Kept, it holds two slots while empty, and grows from there.
     KArray<int, KEmptyStorage::Kept, KGrowth::Snug> kept;
     kept.Grow(2);
     kept[0] = 7;
