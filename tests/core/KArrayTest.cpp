@@ -48,7 +48,7 @@ TEST(KArray, SnugStorageHoldsTwoUpToTwo) {
     using Snug = KArray<int, KEmptyStorage::Freed, KGrowth::Snug>;
     struct Step {
         int count, cap;
-    } steps[] = {{0, 0},  {1, 2},   {2, 2},   {3, 16},  {8, 16},
+    } steps[] = {{0, 0},   {1, 2},   {2, 2},   {3, 16},     {8, 16},
                  {16, 16}, {17, 32}, {33, 48}, {1025, 2048}};
     for (auto s : steps)
         EXPECT_EQ(Snug::Cap(s.count), s.cap) << s.count;
