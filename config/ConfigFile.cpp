@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "config/KConfigTree.h"
 #include "config/ConfigText.h"
+#include "config/KConfigTree.h"
 #include "config/SettingsWrite.h"
 #include "config/registry/RegistryTree.h"
 #include "support/KFile.h"

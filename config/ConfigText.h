@@ -18,7 +18,6 @@
 // Appends the entry of node with its subtree in the text format to out.
 void AppendEntryText(const KConfigNode& node, int level, std::string& out);
 
-
 // ReadText on the n bytes at text (which end there, or at a NUL before). *whole (when given)
 // tells whether the n bytes were this one entry and nothing else: read to its end with no
 // value cut off by the end of the text, followed by white space only, and no NUL byte.

@@ -27,9 +27,9 @@ public:
     bool Add(std::string_view text);
 
     bool precise;
-    int count = 0;           // the numbers added
-    double sum = 0;          // their sum, without precise numbers
-    KDecimal decimal;        // their sum, with precise numbers
+    int count = 0;     // the numbers added
+    double sum = 0;    // their sum, without precise numbers
+    KDecimal decimal;  // their sum, with precise numbers
 };
 
 class KResultBlock {

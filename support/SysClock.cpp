@@ -106,7 +106,8 @@ void KSysInfo::Calibrate() {
     // The measurement runs from the start mark, so only its end counts: it waits until the
     // mark is at least kCalibrationMs old.
     for (;;) {
-        const int64_t left = kCalibrationMs * int64_t{1000000} - (counters->reference() - startCounter);
+        const int64_t left =
+            kCalibrationMs * int64_t{1000000} - (counters->reference() - startCounter);
         if (left <= 0) break;
         timespec pause{0, static_cast<long>(std::min<int64_t>(left, 999999999))};
         nanosleep(&pause, nullptr);  // cut short by a signal: the loop waits again
