@@ -112,7 +112,9 @@ TEST(SqliteHive, OthersSeeTheOldContentUntilTheLastKeyCloses) {
 }
 
 TEST(SqliteHive, AProcessKilledInItsWorkLeavesTheOldContent) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked as it stands, so that the child works on this test's hive (a child that ran the
+    // test again from its start would work on a folder of its own, and leave it behind).
+    GTEST_FLAG_SET(death_test_style, "fast");
     TempFolder folder;
     const std::string path = folder / "hive";
     WriteSample(path);
