@@ -12,20 +12,22 @@
 void KInterpreterBase::Emit(const ParseNode* root) {
     KKeptArray<EmitTask>& tasks = emitTasks;
     tasks.Clear();
-    auto push = [&tasks](const ParseNode* node, int32_t opCode, const KString* operand) {
-        tasks[tasks.Add()] = {node, opCode, operand};
+    auto push = [&tasks](const ParseNode* node, int32_t opCode, const KString* operand,
+                         int32_t arguments = 0) {
+        tasks[tasks.Add()] = {node, opCode, arguments, operand};
     };
-    auto append = [this](int32_t code, const KString& operand) {
+    auto append = [this](int32_t code, const KString& operand, int32_t arguments = 0) {
         KInstruction& ins = program[program.Add()];
         ins.opCode = code;
         ins.operand = operand;
+        ins.arguments = arguments;
     };
     push(root, 0, nullptr);
     while (tasks.count > 0) {
         const EmitTask t = tasks.Last();
         tasks.Shrink(1);
         if (!t.node) {
-            append(t.opCode, *t.operand);
+            append(t.opCode, *t.operand, t.arguments);
             continue;
         }
         // The node that would be pushed last, and so taken next, is emitted at once instead
@@ -39,7 +41,7 @@ void KInterpreterBase::Emit(const ParseNode* root) {
                     break;
                 case NK_Call: {
                     // Arguments run last to first, so the first argument ends on top.
-                    push(nullptr, OC_FncCall, &n->text);
+                    push(nullptr, OC_FncCall, &n->text, m.count);
                     int first = 0;
                     if (TakesTargetByName(n->text.CStr()) && m.count > 0) {
                         push(nullptr, OC_StringConst, &m[0]->text);  // target by name

@@ -1,8 +1,10 @@
 // The built-in operators and functions of the language, and their registration.
 //
 // BinaryBuiltins serves the 24 two-argument names (operators, comparisons, searches,
-// assignments), UnaryBuiltins the 21 one-argument names (prefix operators, mathematical
-// functions, case conversion). Both follow the callback protocol of KFunctionCallback.
+// assignments), UnaryBuiltins the 23 one-argument names (prefix operators, mathematical
+// functions, round, len, case conversion). Both follow the callback protocol of
+// KFunctionCallback. The constants pi and e are names that read as numbers while no variable
+// of theirs is set.
 #pragma once
 
 #include <span>
@@ -22,8 +24,21 @@ struct KFunctionEntry {
     const char* result;
 };
 
-// The 45 built-ins in their registration order.
+// The 47 built-ins in their registration order.
 std::span<const KFunctionEntry> BuiltinFunctions();
+
+// A named constant, with what the reference shows of it.
+struct KConstantEntry {
+    const char* name;
+    double single;        // rounded to single precision when read
+    const char* precise;  // its 34 digits, read with Precise Numbers
+    const char* description;
+    const char* example;
+    const char* result;
+};
+
+// pi and e.
+std::span<const KConstantEntry> BuiltinConstants();
 
 bool BinaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);
 bool UnaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);

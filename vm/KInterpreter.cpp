@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "vm/Builtins.h"
 #include "vm/KNumber.h"
 
 KInterpreter::~KInterpreter() {
@@ -56,6 +57,15 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
         pushed = variables[v].value;
         // On the stack, the single-precision numbers read a number's own number.
         if (!preciseNumbers && pushed.HasDecimal()) pushed.SetNumber(SingleOf(pushed));
+        return true;
+    }
+    // pi and e, while no variable of theirs is set.
+    for (const KConstantEntry& c : BuiltinConstants()) {
+        if (ins.operand.Compare(c.name) != 0) continue;
+        if (preciseNumbers)
+            PushPrecise(PreciseOfText(c.precise));
+        else
+            PushNumber(static_cast<float>(c.single));
         return true;
     }
     // The pieces are gathered in one growing buffer: with many variables, appending to a

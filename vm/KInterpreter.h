@@ -100,7 +100,7 @@ public:
     int FindFunction(const char* name) const;
     int FindFunction(std::string_view name) const;
     void RegisterFunction(const char* name, int argumentCount, KFunctionCallback callback);
-    // Enters the 45 built-in operators and functions.
+    // Enters the 47 built-in operators and functions.
     void RegisterBuiltins();
 
 private:

@@ -52,6 +52,7 @@ private:
     struct EmitTask {
         const ParseNode* node;
         int32_t opCode;
+        int32_t arguments;  // of an OC_FncCall
         const KString* operand;
     };
     KKeptArray<EmitTask> emitTasks;  // a member, so that its storage is reused from line to line

@@ -300,6 +300,37 @@ KDecimal PreciseCeil(KDecimal x) {
     return Integral<bid128_round_integral_positive>(x);
 }
 
+namespace {
+
+// x rounded half away from zero at the digit of 10^-decimals, for a finite x.
+BID_UINT128 RoundAway(BID_UINT128 x, int64_t decimals) {
+    _IDEC_flags flags = 0;
+    // A number with no digit past that one is itself (scaling it could leave the range). Below
+    // the range of exponents every digit is past it; above it, none is.
+    decimals = std::clamp<int64_t>(decimals, -7000, 7000);
+    const int d = static_cast<int>(decimals);
+    if (bid128_quantexp(x, &flags) >= -d) return x;
+    const BID_UINT128 scaled = bid128_scalbn(x, d, kHalfEven, &flags);
+    const BID_UINT128 rounded = bid128_round_integral_nearest_away(scaled, &flags);
+    const BID_UINT128 r = bid128_scalbn(rounded, -d, kHalfEven, &flags);
+    return bid128_isZero(r) ? bid128_from_int32(0) : r;
+}
+
+}  // namespace
+
+KDecimal PreciseRound(KDecimal x, int64_t decimals) {
+    const BID_UINT128 b = Bid(x);
+    if (!bid128_isFinite(b)) return x;
+    return Dec(RoundAway(b, decimals));
+}
+
+float SingleRound(float x, int64_t decimals) {
+    if (!std::isfinite(x)) return x;
+    _IDEC_flags flags = 0;
+    const BID_UINT128 exact = binary32_to_bid128(x, kHalfEven, &flags);
+    return bid128_to_binary32(RoundAway(exact, decimals), kHalfEven, &flags);
+}
+
 KDecimal PreciseNaNAfter(double single) {
     char word[] = "-nan";
     const bool negative = !std::isnan(single) || std::signbit(single);

@@ -57,6 +57,15 @@ KDecimal PreciseLog10(KDecimal x);
 KDecimal PreciseFloor(KDecimal x);
 KDecimal PreciseCeil(KDecimal x);
 
+// round(x, decimals): x rounded half away from zero to the digit of 10^-decimals (a negative
+// count rounds to tens, hundreds, ...), exactly; a zero result is 0, never -0. A NaN or an
+// infinity is itself. Any count is taken: past the range every digit stays or none does.
+KDecimal PreciseRound(KDecimal x, int64_t decimals);
+// The same rounding of a single-precision number's exact value (2.675 is 2.67499995..., so it
+// rounds to 2.67), given as the nearest single-precision number. Every float from about 3e-5 up
+// is read exactly; below that its 34 leading digits decide, which no float's rounding notices.
+float SingleRound(float x, int64_t decimals);
+
 // A NaN made by an operation that single precision, given the same operation on the operands'
 // single-precision numbers, answers with single: negative unless single is a positive NaN (the
 // processor's own NaN is negative), so that NaNs are written as the default numbers write them.

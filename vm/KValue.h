@@ -105,6 +105,9 @@ enum KOpCode : int32_t {
 struct KInstruction {
     int32_t opCode = 0;
     KString operand;
+    // OC_FncCall: the arguments the call was written with (a function that takes a varying
+    // number reads it; the others take what they need from the stack as before).
+    int32_t arguments = 0;
 };
 
 struct KVariable {

@@ -92,13 +92,41 @@ constexpr KFunctionEntry kBuiltins[] = {
      "x = 5\nx *= 2\nx", "10"},
     {"assigndiv", 2, B, "assigndiv(name, value)",
      "What name /= value calls: divides a number variable.", "x = 5\nx /= 2\nx", "2.5"},
+    // Added after the language's first 45, whose order stays.
+    {"round", 1, U, "round(x, n)",
+     "x rounded half away from zero to n decimals; without n to a whole number, and a negative "
+     "n rounds to tens, hundreds, ...: round(1234, (-2)) is 1200 (the parentheses keep the "
+     "minus a sign, see Commas). Without Precise Numbers it rounds the single-precision "
+     "number's exact value: 2.675 is held as 2.67499995..., so round(2.675, 2) is 2.67; with "
+     "them 2.675 is exact and the same call gives 2.68.",
+     "round(87.40 / 3, 2)", "29.13"},
+    {"len", 1, U, "len(text)",
+     "The number of characters of text (UTF-8 code points; a byte that starts none counts as "
+     "one); of a number, the number of characters Enter writes for it.",
+     "len('Ada Lovelace')", "12"},
 };
-static_assert(std::size(kBuiltins) == 45, "the built-ins, in their registration order");
+static_assert(std::size(kBuiltins) == 47, "the built-ins, in their registration order");
+
+// pi and e: read as variables are read, while no variable of the name is set.
+constexpr KConstantEntry kConstants[] = {
+    {"pi", 3.14159265358979323846, "3.141592653589793238462643383279503",
+     "The ratio of a circle's circumference to its diameter, while no variable named pi is set "
+     "(pi = 3 makes one, as any assignment does); with Precise Numbers to 34 digits.",
+     "sin(30 * pi / 180)", "0.5"},
+    {"e", 2.71828182845904523536, "2.718281828459045235360287471352662",
+     "The base of the natural logarithm, exp(1), while no variable named e is set; with Precise "
+     "Numbers to 34 digits.",
+     "log(e)", "1"},
+};
 
 }  // namespace
 
 std::span<const KFunctionEntry> BuiltinFunctions() {
     return kBuiltins;
+}
+
+std::span<const KConstantEntry> BuiltinConstants() {
+    return kConstants;
 }
 
 void KInterpreter::RegisterBuiltins() {

@@ -89,6 +89,17 @@ const std::vector<KReferenceEntry>& CallableEntries() {
     return entries;
 }
 
+// The reference's entries of the constants, made once.
+const std::vector<KReferenceEntry>& ConstantEntries() {
+    static const std::vector<KReferenceEntry> entries = [] {
+        std::vector<KReferenceEntry> constants;
+        for (KReferenceEntry& e : ReferenceEntries(false))
+            if (e.section == "CONSTANTS") constants.push_back(std::move(e));
+        return constants;
+    }();
+    return entries;
+}
+
 }  // namespace
 
 KCompletionWord CompletionWordAt(const std::string& line, int caret, bool inComment,
@@ -118,6 +129,16 @@ std::vector<KCompletion> CompletionsFor(const KInterpreter& pad, const std::stri
         c.description = e.description;
         c.isFunction = true;
         c.takesArguments = function.argumentCount > 0;
+        offered.push_back(std::move(c));
+    }
+    // A constant while no variable takes its name (the variable is offered then).
+    for (const KReferenceEntry& e : ConstantEntries()) {
+        if (!StartsWithNoCase(e.name, prefix) || pad.FindOwnVar(e.name) >= 0) continue;
+        KCompletion c;
+        c.kind = KCompletion::Builtin;
+        c.name = e.name;
+        c.label = e.title;
+        c.description = e.description;
         offered.push_back(std::move(c));
     }
     for (const KVariable& v : pad.variables) {

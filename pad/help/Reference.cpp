@@ -384,6 +384,8 @@ std::vector<KReferenceEntry> ReferenceEntries(bool usual, bool precise) {
 
     for (const KFunctionEntry& f : BuiltinFunctions())
         if (!IsOperatorFunction(f.name)) entries.push_back(FunctionEntry("FUNCTIONS", f));
+    for (const KConstantEntry& c : BuiltinConstants())
+        entries.push_back({"CONSTANTS", c.name, c.name, c.description, c.example, c.result});
     for (const KFunctionEntry& f : PadFunctionTable())
         entries.push_back(FunctionEntry("PAD FUNCTIONS", f));
     // The names the operators call appear in messages ("Too few arguments for sub"), and

@@ -111,7 +111,8 @@ TEST_F(Completion, OffersVariablesWithTheirValues) {
     EXPECT_EQ(Offered("sqr"), "sqrt(x) | sqrt = 2");
     const std::vector<KCompletion> all = CompletionsFor(pad, "");
     EXPECT_EQ(all.front().name, "#");  // everything, "#" included
-    EXPECT_EQ(all.size(), 29u + 6u);   // 24 callable built-ins, 5 pad functions, 6 variables
+    // 26 callable built-ins, 5 pad functions, the constants pi and e, 6 variables
+    EXPECT_EQ(all.size(), 31u + 2u + 6u);
 }
 
 TEST_F(Completion, KindsAndDescriptions) {
@@ -124,10 +125,20 @@ TEST_F(Completion, KindsAndDescriptions) {
     EXPECT_EQ(CompletionsFor(pad, "x")[0].kind, KCompletion::Variable);
 }
 
-// Only names the interpreter has are offered.
-TEST(CompletionOffer, AnEmptyInterpreterOffersNothing) {
+// Only names the interpreter has are offered: without functions, the constants it reads.
+TEST(CompletionOffer, AnEmptyInterpreterOffersOnlyTheConstants) {
     KInterpreter empty;
-    EXPECT_TRUE(CompletionsFor(empty, "").empty());
+    std::string names;
+    for (const KCompletion& c : CompletionsFor(empty, ""))
+        names += c.name + " ";
+    EXPECT_EQ(names, "e pi ");
+}
+
+// A constant is offered until a variable takes its name; then the variable is.
+TEST_F(Completion, ConstantsGiveWayToVariables) {
+    EXPECT_EQ(Offered("p"), "pi");
+    ASSERT_TRUE(pad.CompileAndRun("pi = 3"));
+    EXPECT_EQ(Offered("p"), "pi = 3");
 }
 
 TEST_F(Completion, OpensByItselfAfterTwoCharactersThatMatch) {

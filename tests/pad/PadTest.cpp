@@ -252,13 +252,13 @@ TEST(PadFunctions, Results) {
     KInterpreter in;
     in.RegisterBuiltins();
     RegisterPadFunctions(in);
-    ASSERT_EQ(in.functions.count, 50);
-    EXPECT_STREQ(in.functions[45].name.CStr(), "int2hex");
-    EXPECT_STREQ(in.functions[46].name.CStr(), "hex2int");
-    EXPECT_STREQ(in.functions[47].name.CStr(), "help");
-    EXPECT_EQ(in.functions[47].argumentCount, 0);
-    EXPECT_STREQ(in.functions[48].name.CStr(), "sum");
-    EXPECT_STREQ(in.functions[49].name.CStr(), "avg");
+    ASSERT_EQ(in.functions.count, 52);
+    EXPECT_STREQ(in.functions[47].name.CStr(), "int2hex");
+    EXPECT_STREQ(in.functions[48].name.CStr(), "hex2int");
+    EXPECT_STREQ(in.functions[49].name.CStr(), "help");
+    EXPECT_EQ(in.functions[49].argumentCount, 0);
+    EXPECT_STREQ(in.functions[50].name.CStr(), "sum");
+    EXPECT_STREQ(in.functions[51].name.CStr(), "avg");
 
     struct Case {
         const char* line;

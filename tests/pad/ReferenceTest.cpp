@@ -109,7 +109,7 @@ TEST(Reference, FilterFindsEntriesByAnyWord) {
     EXPECT_EQ(titles("HEXADECIMAL text"), "int2hex(x) | hex2int(text)");
     EXPECT_EQ(titles("arc sine"), "asin(x) | acos(x)");  // words match inside words
     EXPECT_EQ(titles("arc tangent"), "atan(x)");
-    EXPECT_EQ(titles("  logarithm   base "), "log10(x)");
+    EXPECT_EQ(titles("  logarithm   base "), "log10(x) | e");
     EXPECT_EQ(titles("no such words"), "");
     size_t all = 0;
     for (const KReferenceEntry& e : ReferenceEntries(false))

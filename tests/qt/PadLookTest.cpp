@@ -234,6 +234,8 @@ private slots:
         QTest::newRow("string after non-ASCII") << line << 30 << int(KPadStyle::String);
         QTest::newRow("comment after non-ASCII") << line << 36 << int(KPadStyle::Comment);
         QTest::newRow("# is a name") << QStringLiteral("# + 1") << 0 << int(KPadStyle::Name);
+        QTest::newRow("a constant") << QStringLiteral("2 * pi") << 4 << int(KPadStyle::Builtin);
+        QTest::newRow("round") << QStringLiteral("round(2.5)") << 0 << int(KPadStyle::Builtin);
         QTest::newRow("open string to the end")
             << QStringLiteral("1 + 'ab") << 6 << int(KPadStyle::String);
         QTest::newRow("comment going on below")

@@ -265,14 +265,14 @@ TEST(BuiltinTable, RegistrationOrder) {
         "cosh",      "tanh",         "asin",      "acos",       "atan",     "sqrt",   "abs",
         "fabs",      "exp",          "neg",       "log",        "log10",    "floor",  "ceil",
         "tolower",   "toupper",      "contains",  "startswith", "find",     "assign", "assignadd",
-        "assignsub", "assignmul",    "assigndiv",
+        "assignsub", "assignmul",    "assigndiv", "round",      "len",
     };
     KInterpreter in;
     in.RegisterBuiltins();
-    ASSERT_EQ(in.functions.count, 45);
-    for (int i = 0; i < 45; ++i) {
+    ASSERT_EQ(in.functions.count, 47);
+    for (int i = 0; i < 47; ++i) {
         EXPECT_STREQ(in.functions[i].name.CStr(), expected[i]);
-        bool unary = i >= 16 && i <= 36;
+        bool unary = (i >= 16 && i <= 36) || i >= 45;
         EXPECT_EQ(in.functions[i].argumentCount, unary ? 1 : 2) << expected[i];
         EXPECT_EQ(in.functions[i].callback, unary ? UnaryBuiltins : BinaryBuiltins);
     }

@@ -218,7 +218,7 @@ TEST(Interpreter, LineTooLong) {
 TEST(Interpreter, FunctionTable) {
     KInterpreter in;
     in.RegisterBuiltins();
-    ASSERT_EQ(in.functions.count, 45);
+    ASSERT_EQ(in.functions.count, 47);
     EXPECT_EQ(in.FindFunction("add"), 0);
     EXPECT_EQ(in.FindFunction("assigndiv"), 44);
     EXPECT_EQ(in.FindFunction("sin"), 17);
@@ -229,11 +229,11 @@ TEST(Interpreter, FunctionTable) {
         return true;
     };
     in.RegisterFunction("add", 0, callback);
-    EXPECT_EQ(in.functions.count, 45);
+    EXPECT_EQ(in.functions.count, 47);
     EXPECT_EQ(in.functions[0].argumentCount, 0);
     EXPECT_EQ(LineResult(in, "add()"), "'mine'");
     in.RegisterFunction("extra", 1, callback);
-    EXPECT_EQ(in.FindFunction("extra"), 45);
+    EXPECT_EQ(in.FindFunction("extra"), 47);
 }
 
 // A program run again calls by the very same operand texts: what a call finds follows the
@@ -276,19 +276,19 @@ TEST(Interpreter, FunctionIndexFollowsTheTable) {
     for (const std::string& n : names)
         in.RegisterFunction(n.c_str(), 0, one);
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(in.FindFunction(names[i].c_str()), 45 + i) << names[i];
+        EXPECT_EQ(in.FindFunction(names[i].c_str()), 47 + i) << names[i];
     EXPECT_EQ(in.FindFunction("f100"), -1);
     EXPECT_EQ(in.FindFunction(""), -1);
     EXPECT_EQ(in.FindFunction(nullptr), -1);
     in.RegisterFunction("f7", 0, one);  // registered again: same entry
-    EXPECT_EQ(in.functions.count, 145);
+    EXPECT_EQ(in.functions.count, 147);
     EXPECT_EQ(LineResult(in, "f99() + f0()"), "2");
     // An entry added to the table directly is found as well.
     KFunction& direct = in.functions[in.functions.Add()];
     direct.name = "direct";
     direct.argumentCount = 0;
     direct.callback = one;
-    EXPECT_EQ(in.FindFunction("direct"), 145);
+    EXPECT_EQ(in.FindFunction("direct"), 147);
 }
 
 // Usual precedence, on the interpreter: the rows of the surprising cases read as in C.

@@ -10,6 +10,7 @@
 #include "pad/PadFunctions.h"
 #include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KUtf8Text.h"
+#include "vm/Builtins.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -126,7 +127,10 @@ bool KPadHighlighter::TokenStyle(int32_t kind, const char* text, KPadStyle& styl
     if (kind == TK_Ident) {
         const int f = interpreter.FindFunction(text);
         if (f < 0) {
+            // pi and e are the language's own names, also where a variable has taken one.
             style = KPadStyle::Name;
+            for (const KConstantEntry& c : BuiltinConstants())
+                if (std::strcmp(c.name, text) == 0) style = KPadStyle::Builtin;
         } else {
             style = interpreter.functions[f].callback == PadFunctions ? KPadStyle::HostFunction
                                                                       : KPadStyle::Builtin;

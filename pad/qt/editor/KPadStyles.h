@@ -17,7 +17,7 @@ class QPalette;
 enum class KPadStyle {
     Number,
     String,
-    Builtin,       // a function of the language
+    Builtin,       // a function or constant (pi, e) of the language
     HostFunction,  // a function the pad adds (int2hex, hex2int, help, sum, avg)
     Name,          // any other name: a variable, "#"
     Operator,      // operators and punctuation
