@@ -63,6 +63,7 @@ void GroupList(List& list) {
             const int at = opens.back();
             opens.pop_back();
             ParseNode* group = NewNode(NK_Group, "()");
+            group->at = list[at]->at;
             const int inner = w - at - 1;
             if (inner > 0) {
                 group->members.Grow(inner);
@@ -290,11 +291,12 @@ KParser::~KParser() {
         delete n;
 }
 
-int KParser::OnToken(int32_t kind, const char* text, int, int) {
+int KParser::OnToken(int32_t kind, const char* text, int line, int column) {
     if (kind == TK_EOF) return 0;
     if (kind == TK_Whitespace && tokens.count == 0) return 0;
     KToken& t = tokens[tokens.Add()];
     t.kind = kind;
+    t.at = line == 0 ? column : -1;
     SetTokenText(t.text, text);
     return 0;
 }
@@ -390,6 +392,7 @@ ParseNode* KParser::TopNodes(const char* text) {
     for (const KToken& t : tokens) {
         if (t.kind == TK_Comma) afterComma = true;
         if (ParseNode* n = TakeNode(t.kind, t.text)) {
+            n->at = t.at;
             n->afterComma = afterComma;
             afterComma = false;
             topList[topList.Add()] = n;
@@ -499,6 +502,7 @@ void KParser::DeleteTree(ParseNode* root) {
             continue;
         }
         n->text = KString();
+        n->at = -1;
         n->afterComma = n->fromOperator = false;
         spareNodes.push_back(n);
     }

@@ -35,6 +35,7 @@ using KParseList = KArray<ParseNode*, KEmptyStorage::Kept, KGrowth::Snug>;
 // One node of the expression tree; owns its members.
 struct ParseNode {
     int32_t kind = 0;
+    int32_t at = -1;            // where its token began in the line (a group: its "("), or -1
     KString text;               // identifier, number, string, operator, call name, "()"
     KParseList members;         // arguments of a call, contents of a group
     bool afterComma = false;    // a comma stood right before it (read under usual precedence)
@@ -49,6 +50,7 @@ struct ParseNode {
 // One token as the parser keeps it.
 struct KToken {
     int32_t kind;
+    int32_t at;  // the byte where it began, in the text's first line; -1 on a later line
     KString text;
 };
 

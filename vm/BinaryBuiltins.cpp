@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "core/KNameIndex.h"
 #include "lang/Operators.h"
@@ -38,6 +39,14 @@ KString LowerCase(const KString& s) {
     return s;
 }
 
+// Lower-cases an operand, noting the first string with capitals of the run (KInterpreter::lowered).
+void LowerOperand(KInterpreter& in, KString& s) {
+    KString lower = LowerCase(s);
+    if (lower.Block() == s.Block()) return;
+    if (in.lowered.IsEmpty()) in.lowered = s;
+    s = std::move(lower);
+}
+
 // Takes A off the stack, and B too unless keepSecond (then B is read where it stands).
 Operands TakeOperands(KInterpreter& in, bool keepSecond) {
     const int n = in.StackDepth();
@@ -65,8 +74,8 @@ Operands TakeOperands(KInterpreter& in, bool keepSecond) {
         o.sb = in.PopString();
     }
     if (!in.caseSensitive) {  // a number's text is empty: nothing to lower-case
-        if (o.ta != VT_Number) o.sa = LowerCase(o.sa);
-        if (o.tb != VT_Number) o.sb = LowerCase(o.sb);
+        if (o.ta != VT_Number) LowerOperand(in, o.sa);
+        if (o.tb != VT_Number) LowerOperand(in, o.sb);
     }
     return o;
 }

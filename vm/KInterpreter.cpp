@@ -18,6 +18,7 @@ KInterpreter::~KInterpreter() {
 
 bool KInterpreter::Run() {
     ClearStack();
+    lowered = KString();
     return KInterpreterBase::Run();
 }
 

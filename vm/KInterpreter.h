@@ -26,6 +26,9 @@ public:
     // Numbers are precise decimals (vm/KPrecise.h): a number value holds its decimal, and
     // results are written with "%.20g". Off, numbers are single precision, written "%g".
     bool preciseNumbers = false;
+    // The first string with capital letters that an operator or two-argument function of the
+    // last run lower-cased, as it was before; empty when none was (the pad's hints say so).
+    KString lowered;
 
     ~KInterpreter() override;
 

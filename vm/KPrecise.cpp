@@ -369,22 +369,26 @@ int32_t PreciseTruncToInt32(KDecimal x) {
     return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
-int WritePreciseText(KDecimal value, char* out) {
+namespace {
+
+// printf's "%.<digits>g" of x's exact value.
+int WriteDigits(KDecimal value, int digits, char* out) {
     const BID_UINT128 x = Bid(value);
     char* p = out;
     if (bid128_isSigned(x)) *p++ = '-';
     if (bid128_isNaN(x)) return static_cast<int>(WriteWord(p, "nan") - out);
     if (bid128_isInf(x)) return static_cast<int>(WriteWord(p, "inf") - out);
     if (bid128_isZero(x)) return static_cast<int>(WriteWord(p, "0") - out);
-    // Rounded at the 20th digit from the first (a value of fewer digits is left as it is).
+    // Rounded at the last digit written, counted from the first (a value of fewer digits is left
+    // as it is).
     _IDEC_flags flags = 0;
-    KDigits d = RoundedAt(x, bid128_ilogb(x, &flags) - (kWrittenDigits - 1));
+    KDigits d = RoundedAt(x, bid128_ilogb(x, &flags) - (digits - 1));
     while (d.count > 1 && d.digits[d.count - 1] == '0') {
         --d.count;
         ++d.exponent;
     }
     const int leading = d.exponent + d.count - 1;  // the power of ten of the first digit
-    if (leading < -4 || leading >= kWrittenDigits) {
+    if (leading < -4 || leading >= digits) {
         *p++ = d.digits[0];
         if (d.count > 1) {
             *p++ = '.';
@@ -404,6 +408,16 @@ int WritePreciseText(KDecimal value, char* out) {
         p = std::copy(d.digits, d.digits + d.count, p);
     }
     return static_cast<int>(p - out);
+}
+
+}  // namespace
+
+int WritePreciseText(KDecimal x, char* out) {
+    return WriteDigits(x, kWrittenDigits, out);
+}
+
+int WritePreciseAllDigits(KDecimal x, char* out) {
+    return WriteDigits(x, 34, out);
 }
 
 std::string PreciseFixedText(KDecimal value) {

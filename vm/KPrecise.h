@@ -89,5 +89,9 @@ int32_t PreciseTruncToInt32(KDecimal x);
 // terminator.
 constexpr int kPreciseTextMax = 40;
 int WritePreciseText(KDecimal x, char* out);
+// Every digit of x, laid out as WritePreciseText lays out 20 (printf's "%.34g" of its exact
+// value). out needs room for kPreciseAllDigitsMax bytes; gives the length, writes no terminator.
+constexpr int kPreciseAllDigitsMax = 48;
+int WritePreciseAllDigits(KDecimal x, char* out);
 // printf's "%f" of x's exact value, as the variable dump writes numbers.
 std::string PreciseFixedText(KDecimal x);

@@ -21,6 +21,7 @@
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
 #include "pad/help/Explain.h"
+#include "pad/help/Hints.h"
 #include "pad/help/Reference.h"
 #include "vm/KInterpreter.h"
 
@@ -39,6 +40,9 @@ const char kUsage[] =
     "                  when the line wrote nothing\n"
     "  -e, --explain   print how each line is read and what it gives (see below)\n"
     "      --program   with --explain, also print the op codes of each line\n"
+    "  -h, --hints     print on standard error, as LINE: hint, each line whose\n"
+    "                  result is not what it looks (LINE counts the input's lines\n"
+    "                  from 1, over every FILE); standard output is unchanged\n"
     "  -u, --usual-precedence\n"
     "                  group operators as C does (^ right to left; * / %; + -;\n"
     "                  < > <= >=; == !=; &; |; &&; ||; assignments right to left),\n"
@@ -63,6 +67,10 @@ const char kUsage[] =
     "              num N pushes the number N, str S the string S, call F calls the\n"
     "              function F on the values pushed, var V pushes the variable V\n"
     "  result:     what Enter writes; or  error: the message;  or  nothing: ...\n"
+    "  hint:       what the line means when it is not what it looks: usual\n"
+    "              grouping gives another value, part of it is not evaluated, the\n"
+    "              number has digits the result does not show, or an operator\n"
+    "              lower-cased a string (only when there is one)\n"
     "  usual:      the tree under usual precedence, when it differs (lintrel: the\n"
     "              tree without it, under --usual-precedence)\n"
     "The lines still act on the session: variables and # carry over.\n"
@@ -75,8 +83,8 @@ enum class Output { Pad, Results, Explain, ExplainWithProgram };
 
 class Session {
 public:
-    Session(Output output, bool usualPrecedence, bool preciseNumbers)
-        : output(output), pad(box, interpreter) {
+    Session(Output output, bool usualPrecedence, bool preciseNumbers, bool hints)
+        : output(output), hints(hints), pad(box, interpreter) {
         interpreter.RegisterBuiltins();
         RegisterPadFunctions(interpreter);
         interpreter.usualPrecedence = usualPrecedence;
@@ -133,6 +141,13 @@ public:
             if (n > 0 && line[n - 1] == '\n') line[--n] = 0;
             if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
             const std::string_view typed(line, n);
+            ++lineNumber;
+            // Worked out before the line acts on the session: its readings start from there.
+            if (hints && output != Output::Explain && output != Output::ExplainWithProgram) {
+                const KHint hint = HintFor(interpreter, typed, &above);
+                if (hint.kind != KHint::None)
+                    std::fprintf(stderr, "%ld: %s\n", lineNumber, hint.text.c_str());
+            }
             if (output == Output::Explain || output == Output::ExplainWithProgram) {
                 const KExplanation e = ExplainLine(interpreter, typed, &above);
                 print(ExplanationText(e, output == Output::ExplainWithProgram));
@@ -171,6 +186,8 @@ public:
 
 private:
     Output output;
+    bool hints;
+    long lineNumber = 0;  // of the input, over every file
     KMemoryTextBox box;
     KInterpreter interpreter;
     KBlockTracker above;  // the results of the block above the next line
@@ -181,7 +198,7 @@ private:
 
 int main(int argc, char** argv) {
     bool resultsOnly = false, explain = false, program = false, usual = false, precise = false;
-    bool reference = false;
+    bool reference = false, hints = false;
     std::vector<const char*> files;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -202,6 +219,8 @@ int main(int argc, char** argv) {
             explain = true;
         } else if (std::strcmp(a, "--program") == 0) {
             program = true;
+        } else if (std::strcmp(a, "--hints") == 0 || std::strcmp(a, "-h") == 0) {
+            hints = true;
         } else if (std::strcmp(a, "--usual-precedence") == 0 || std::strcmp(a, "-u") == 0) {
             usual = true;
         } else if (std::strcmp(a, "--precise-numbers") == 0 || std::strcmp(a, "-p") == 0) {
@@ -229,7 +248,7 @@ int main(int argc, char** argv) {
 
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-    Session session(output, usual, precise);
+    Session session(output, usual, precise, hints);
     if (files.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         session.Interactive();

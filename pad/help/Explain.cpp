@@ -10,64 +10,10 @@
 #include "lang/Dump.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
+#include "pad/help/KScratch.h"
 #include "vm/KInterpreter.h"
 
 namespace {
-
-// An interpreter that behaves as pad does now: the same switches, functions and variables. The
-// pad's variables are not copied up front but when the line first names one, since the preview
-// runs at every key and a pad may hold a million of them (copying them took 345 ms a key,
-// eval_bench PreviewWithVariables/1000000). Only the message of an unknown variable lists them
-// all: its table is made whole first, as a copy of the pad's would stand.
-class KScratch : public KInterpreter {
-public:
-    explicit KScratch(const KInterpreter& pad) : pad(pad) {
-        caseSensitive = pad.caseSensitive;
-        usualPrecedence = pad.usualPrecedence;
-        preciseNumbers = pad.preciseNumbers;
-        lineLimit = pad.lineLimit;
-        for (const KFunction& f : pad.functions)
-            RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
-    }
-
-    int FindVar(const KString& name) override {
-        const int mine = KInterpreter::FindVar(name);
-        if (mine >= 0 || whole) return mine;
-        const int theirs =
-            pad.FindOwnVar(std::string_view(name.CStr(), static_cast<size_t>(name.Length())));
-        if (theirs < 0) return -1;
-        const int v = variables.Add();
-        variables[v] = pad.variables[theirs];
-        return v;
-    }
-
-    bool OnReadVar(const KInstruction& instruction) override {
-        if (!whole && FindVar(instruction.operand) < 0) MakeWhole();
-        return KInterpreter::OnReadVar(instruction);
-    }
-
-private:
-    // The table a copy of the pad's would be now: the pad's variables in their order, with the
-    // values this line gave those it touched, then the variables the line made.
-    void MakeWhole() {
-        KArray<KVariable> table;
-        for (const KVariable& theirs : pad.variables) {
-            const int mine = KInterpreter::FindVar(theirs.name);
-            table[table.Add()] = mine >= 0 ? variables[mine] : theirs;
-        }
-        for (const KVariable& mine : variables)
-            if (pad.FindOwnVar(std::string_view(mine.name.CStr(),
-                                                static_cast<size_t>(mine.name.Length()))) < 0)
-                table[table.Add()] = mine;
-        variables.Clear();
-        KInterpreter::FindVar(KString());  // the index follows the emptied table
-        variables.Swap(table);
-        whole = true;
-    }
-
-    const KInterpreter& pad;
-    bool whole = false;  // the table holds every variable: the pad's are read no more
-};
 
 std::string TreeOf(KInterpreter& in, const char* line) {
     ParseNode* tree = in.Parse(line);
@@ -144,6 +90,7 @@ KExplanation ExplainLine(const KInterpreter& pad, std::string_view line, KResult
         if (other != e.tree) e.otherTree = other;
         scratch.Compile(e.line.c_str());
         e.program = DumpProgram(scratch.program);
+        e.hint = HintFor(pad, text, above);
     }
     e.outcome = WhatEnterWrites(scratch, text, above, e.text);
     return e;
@@ -160,13 +107,14 @@ KExplanation TooLongToExplain(const KInterpreter& pad, std::string_view start, s
 }
 
 bool PreviewLine(const KInterpreter& pad, std::string_view line, KResultBlock* above,
-                 std::string& result) {
+                 std::string& result, KHint* hint) {
     // Enter trims the line itself.
     if (KString::Trimmed(line).size() > kWindowExplainLimit) return false;
     KScratch scratch(pad);
     std::string written;
     if (WhatEnterWrites(scratch, line, above, written) != KExplanation::Result) return false;
     result = std::move(written);
+    if (hint) *hint = HintFor(pad, line, above);
     return true;
 }
 
@@ -200,6 +148,7 @@ std::string ExplanationText(const KExplanation& e, bool withProgram) {
         case KExplanation::TooLong:
             break;
     }
+    if (e.hint.kind != KHint::None) put("hint:", e.hint.text);
     if (!e.otherTree.empty()) put(e.usualPrecedence ? "lintrel:" : "usual:", e.otherTree);
     return out;
 }

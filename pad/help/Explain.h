@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "pad/help/Hints.h"
+
 class KInterpreter;
 class KResultBlock;
 
@@ -33,6 +35,7 @@ struct KExplanation {
     bool usualPrecedence = false;
     bool preciseNumbers = false;
     std::string otherTree;  // the tree under the other precedence; empty when the same
+    KHint hint;             // what the line means when it is not what it looks (pad/help/Hints.h)
 };
 
 // The explanation of line for the pad whose interpreter is pad; above (when given) holds the
@@ -49,9 +52,10 @@ KExplanation TooLongToExplain(const KInterpreter& pad, std::string_view start, s
 
 // The result Enter would write for line, found as ExplainLine finds it (on a scratch copy,
 // changing nothing), without the trees; false, and result left alone, when Enter would write a
-// message or nothing, or when the trimmed line is longer than kWindowExplainLimit.
+// message or nothing, or when the trimmed line is longer than kWindowExplainLimit. hint, when
+// given, is set to the line's hint (None without a result).
 bool PreviewLine(const KInterpreter& pad, std::string_view line, KResultBlock* above,
-                 std::string& result);
+                 std::string& result, KHint* hint = nullptr);
 
 // The lines, in this order (program only when asked for, "usual:"/"lintrel:" only when the
 // other precedence reads the line differently, "precedence:" only under usual precedence,
@@ -63,6 +67,7 @@ bool PreviewLine(const KInterpreter& pad, std::string_view line, KResultBlock* a
 //   program:    num 2; num 2; call mul; num 8; call div
 //   result:     2              (or  error: the message,  or  nothing: no result,
 //                               or  too long: how long the line is)
+//   hint:       usual grouping gives 8   (only when the line has a hint)
 //   usual:      mul(div(8, 2), 2)
 // Every line ends with a line feed; a value's own line breaks are written as \n.
 std::string ExplanationText(const KExplanation& explanation, bool withProgram);

@@ -143,6 +143,7 @@ TEST(EvalTool, ExplainShowsTreeAndResult) {
               "line:       8/2*2\n"
               "tree:       div(8, mul(2, 2))\n"
               "result:     2\n"
+              "hint:       usual grouping gives 8\n"
               "usual:      mul(div(8, 2), 2)\n"
               "\n"
               "line:       x = 5\n"
@@ -164,6 +165,26 @@ TEST(EvalTool, ExplainShowsTreeAndResult) {
     Outcome both = Eval({"--explain", "--results"}, "1\n");
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.out, "");
+}
+
+// --hints: each line's hint on standard error, by its number in the input (over every file);
+// standard output as without it. A hint is worked out before the line acts: y below reads
+// the x of the line above.
+TEST(EvalTool, HintsGoToStandardError) {
+    const std::string input = "1200-450+300-75\nx = 2\n1 2\ny = x * 3\n'Ada' + 'b'\n2^64\n";
+    const Outcome plain = Eval({"--results"}, input);
+    const Outcome hinted = Eval({"--results", "--hints"}, input);
+    EXPECT_EQ(hinted.out, plain.out);
+    EXPECT_EQ(hinted.status, 0);
+    EXPECT_EQ(hinted.err,
+              "1: usual grouping gives 975\n"
+              "3: not evaluated: 2\n"
+              "5: an operator lower-cased 'Ada' (operators read strings in lower case)\n"
+              "6: the number is 1.8446744e+19 (Precise Numbers write every digit)\n");
+    EXPECT_EQ(Eval({"-h", "-u"}, input).err.rfind("3: not evaluated: 2\n", 0), 0u);
+    const Outcome explained = Eval({"--explain"}, "5*\n");
+    EXPECT_NE(explained.out.find("\nhint:       not evaluated: *\n"), std::string::npos)
+        << explained.out;
 }
 
 TEST(EvalTool, UsualPrecedence) {

@@ -201,6 +201,7 @@ TEST_F(Explain, TextLayout) {
               "tree:       div(8, mul(2, 2))\n"
               "program:    num 2; num 2; call mul; num 8; call div\n"
               "result:     2\n"
+              "hint:       usual grouping gives 8\n"
               "usual:      mul(div(8, 2), 2)\n");
     EXPECT_EQ(ExplanationText(ExplainLine(pad, "x = 1"), false),
               "line:       x = 1\n"

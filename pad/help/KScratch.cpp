@@ -1,0 +1,53 @@
+// The scratch interpreter of the explanation, the preview and the hints.
+#include "pad/help/KScratch.h"
+
+#include <string_view>
+
+#include "vm/Builtins.h"
+
+KScratch::KScratch(const KInterpreter& pad) : pad(pad) {
+    caseSensitive = pad.caseSensitive;
+    usualPrecedence = pad.usualPrecedence;
+    preciseNumbers = pad.preciseNumbers;
+    lineLimit = pad.lineLimit;
+    for (const KFunction& f : pad.functions)
+        RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
+}
+
+int KScratch::FindVar(const KString& name) {
+    const int mine = KInterpreter::FindVar(name);
+    if (mine >= 0 || whole) return mine;
+    const int theirs =
+        pad.FindOwnVar(std::string_view(name.CStr(), static_cast<size_t>(name.Length())));
+    if (theirs < 0) return -1;
+    const int v = variables.Add();
+    variables[v] = pad.variables[theirs];
+    return v;
+}
+
+bool KScratch::OnReadVar(const KInstruction& instruction) {
+    // A name that is no variable fails with the list of them all, unless it is a constant.
+    if (!whole && FindVar(instruction.operand) < 0) {
+        bool constant = false;
+        for (const KConstantEntry& c : BuiltinConstants())
+            constant = constant || instruction.operand.Compare(c.name) == 0;
+        if (!constant) MakeWhole();
+    }
+    return KInterpreter::OnReadVar(instruction);
+}
+
+void KScratch::MakeWhole() {
+    KArray<KVariable> table;
+    for (const KVariable& theirs : pad.variables) {
+        const int mine = KInterpreter::FindVar(theirs.name);
+        table[table.Add()] = mine >= 0 ? variables[mine] : theirs;
+    }
+    for (const KVariable& mine : variables)
+        if (pad.FindOwnVar(
+                std::string_view(mine.name.CStr(), static_cast<size_t>(mine.name.Length()))) < 0)
+            table[table.Add()] = mine;
+    variables.Clear();
+    KInterpreter::FindVar(KString());  // the index follows the emptied table
+    variables.Swap(table);
+    whole = true;
+}

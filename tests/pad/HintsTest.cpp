@@ -1,0 +1,147 @@
+// Hints: each kind on lines that must have it, and lines of the same shape that must not.
+#include "pad/help/Hints.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pad/PadFunctions.h"
+#include "pad/help/Explain.h"
+#include "vm/KInterpreter.h"
+
+namespace {
+
+class Hints : public ::testing::Test {
+protected:
+    Hints() {
+        pad.RegisterBuiltins();
+        RegisterPadFunctions(pad);
+    }
+
+    // "kind: text", or "none".
+    std::string Hint(const char* line) {
+        const KHint h = HintFor(pad, line);
+        return h.kind == KHint::None ? "none" : std::string(HintKindName(h.kind)) + ": " + h.text;
+    }
+
+    struct Row {
+        const char* line;
+        const char* hint;
+    };
+    void Check(std::initializer_list<Row> rows) {
+        for (const Row& r : rows)
+            EXPECT_EQ(Hint(r.line), r.hint) << r.line;
+    }
+
+    KInterpreter pad;
+};
+
+TEST_F(Hints, GroupingWhenUsualPrecedenceGivesAnotherValue) {
+    Check({
+        {"1200-450+300-75", "grouping: usual grouping gives 975"},
+        {"(89.99-79.99)/79.99*100", "grouping: usual grouping gives 12.5016"},
+        {"42.5/615*100", "grouping: usual grouping gives 6.91057"},
+        {"10e3*4.7e-6", "grouping: usual grouping gives 0.047"},
+        {"8/2*2", "grouping: usual grouping gives 8"},
+        // An assignment: the value assigned.
+        {"x = 1200-450+300-75", "grouping: usual grouping gives 975"},
+        // Two trees, one value: no hint.
+        {"2*3+4", "none"},
+        {"1+2+3", "none"},
+        {"2^3*2", "none"},
+        {"1-2", "none"},
+        {"x = 2*3+4", "none"},
+        // The usual reading fails: nothing to compare.
+        {"a = b = 3", "none"},
+    });
+}
+
+TEST_F(Hints, NoGroupingUnderUsualPrecedence) {
+    pad.usualPrecedence = true;
+    Check({{"1200-450+300-75", "none"}, {"8/2*2", "none"}});
+}
+
+TEST_F(Hints, LeftOutNamesWhatWasNotEvaluated) {
+    Check({
+        {"249.90+19%", "left out: not evaluated: %"},
+        {"5*", "left out: not evaluated: *"},
+        {"1 2", "left out: not evaluated: 2"},
+        {"1 2 3", "left out: not evaluated: 2 3"},
+        {"(1 2) + 3", "left out: not evaluated: 2"},
+        {"1 (2 + 3)", "left out: not evaluated: (2 + 3)"},
+        {"1 + 'abc", "left out: not evaluated: + 'abc"},
+        {"'C:\\dir\\'", "left out: not evaluated: 'C:\\dir\\'"},  // the whole line, silently
+        // All of it evaluated: no hint.
+        {"(1 + 2) * 3", "none"},
+        {"max(1, 2)", "none"},
+        {"-5 + 2", "none"},
+        {"1 + 2 // a comment", "none"},
+        {"'it''s'", "left out: not evaluated: 's'"},
+    });
+}
+
+TEST_F(Hints, DigitsWhenTheWrittenNumberIsHalfACentOff) {
+    Check({
+        {"15234.56+1234.78-89.99",
+         "digits: the number is 16379.35 (Precise Numbers write every digit)"},
+        {"2^64", "digits: the number is 1.8446744e+19 (Precise Numbers write every digit)"},
+        {"1234567", "digits: the number is 1234567 (Precise Numbers write every digit)"},
+        {"1/3", "none"},   // 0.333333 is within half a cent
+        {"1e20", "none"},  // written as it is
+        {"123456.7", "digits: the number is 123456.7 (Precise Numbers write every digit)"},
+        {"0.1 + 0.2", "none"},  // the float nearest 0.3 is written 0.3
+        {"12.5", "none"},
+    });
+}
+
+TEST_F(Hints, DigitsWithPreciseNumbersLookAtTheTwentyWritten) {
+    pad.preciseNumbers = true;
+    Check({
+        {"2^100", "digits: the number is 1267650600228229401496703205376 (20 digits are written)"},
+        {"2^64", "none"},
+        {"15234.56+1234.78-89.99", "none"},
+        {"1/3", "none"},
+    });
+}
+
+TEST_F(Hints, LettersWhenAnOperatorLowerCasedCapitals) {
+    Check({
+        {"'Ada'+' '+'Lovelace'",
+         "letters: an operator lower-cased 'Ada' (operators read strings in lower case)"},
+        {"X = 1", "letters: an operator lower-cased 'X' (operators read strings in lower case)"},
+        {"'ada'+' '+'lovelace'", "none"},
+        {"toupper('ada')", "none"},  // a function of one argument keeps case
+        {"'Ada'", "none"},
+    });
+}
+
+// One hint per line, the first that applies; none for a line that fails.
+TEST_F(Hints, OrderAndErrors) {
+    Check({
+        {"1200-450+300-75 7", "grouping: usual grouping gives 975"},
+        {"'A' + 'b' 2", "left out: not evaluated: 2"},
+        {"sqrt(16) + foo", "none"},
+        {"1 + foo", "none"},
+        {"", "none"},
+        {"   ", "none"},
+    });
+}
+
+// Nothing of the pad changes: its variables, # and their values.
+TEST_F(Hints, ChangeNothing) {
+    ASSERT_TRUE(pad.CompileAndRun("x = 5"));
+    EXPECT_EQ(Hint("x = x * 2 + 1 - 1"), "none");
+    EXPECT_EQ(Hint("y = 1200-450+300-75"), "grouping: usual grouping gives 975");
+    EXPECT_EQ(pad.FindVar("y"), -1);
+    ASSERT_TRUE(pad.CompileAndRun("x"));
+    EXPECT_EQ(pad.stack.Last().number, 5);
+}
+
+// The explanation (F2, lintrel-eval --explain) says it on a line of its own.
+TEST_F(Hints, ExplanationShowsTheHint) {
+    const std::string text = ExplanationText(ExplainLine(pad, "5*"), false);
+    EXPECT_NE(text.find("\nhint:       not evaluated: *\n"), std::string::npos) << text;
+    EXPECT_EQ(ExplanationText(ExplainLine(pad, "1+2"), false).find("hint:"), std::string::npos);
+}
+
+}  // namespace
