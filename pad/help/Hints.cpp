@@ -39,9 +39,8 @@ struct KReading {
     KString lowered;            // KInterpreter::lowered
 };
 
-KReading Evaluate(const KInterpreter& pad, const std::string& line, bool usual, KResultBlock* above,
+KReading Evaluate(KScratch& scratch, const std::string& line, bool usual, KResultBlock* above,
                   const std::vector<KString>& names) {
-    KScratch scratch(pad);
     scratch.usualPrecedence = usual;
     scratch.host = above;
     KReading r;
@@ -254,33 +253,35 @@ KHint HintFor(const KInterpreter& pad, std::string_view whole, KResultBlock* abo
     const std::string line(trimmed);
 
     // The names the line holds, whose values the two readings may set apart.
-    KScratch scan(pad);
-    scan.Tokenize(line.c_str());
+    KScratch own(pad);
+    own.Tokenize(line.c_str());
     std::vector<KString> names;
-    for (const KToken& t : scan.tokens)
+    for (const KToken& t : own.tokens)
         if (t.kind == TK_Ident && std::none_of(names.begin(), names.end(), [&t](const KString& n) {
                 return View(n) == View(t.text);
             }))
             names.push_back(t.text);
 
-    const KReading own = Evaluate(pad, line, pad.usualPrecedence, above, names);
-    if (!own.ok) return {};
+    const KReading read = Evaluate(own, line, pad.usualPrecedence, above, names);
+    if (!read.ok) return {};
     if (!pad.usualPrecedence) {
-        const std::string other = OtherValue(pad, own, Evaluate(pad, line, true, above, names));
+        KScratch usual(pad);
+        const std::string other = OtherValue(pad, read, Evaluate(usual, line, true, above, names));
         if (!other.empty()) return {KHint::Grouping, "usual grouping gives " + other};
     }
-    KScratch reader(pad);
-    if (const std::string left = LeftOutText(reader, line); !left.empty())
+    // The tree does not depend on the variables: the scratch of the pad's reading reads it.
+    own.usualPrecedence = pad.usualPrecedence;
+    if (const std::string left = LeftOutText(own, line); !left.empty())
         return {KHint::LeftOut, "not evaluated: " + left};
-    if (own.hasTop && own.top.type == VT_Number) {
-        if (const std::string all = FullDigits(pad, own.top); !all.empty())
+    if (read.hasTop && read.top.type == VT_Number) {
+        if (const std::string all = FullDigits(pad, read.top); !all.empty())
             return {KHint::Digits,
                     pad.preciseNumbers
                         ? "the number is " + all + " (20 digits are written)"
                         : "the number is " + all + " (Precise Numbers write every digit)"};
     }
-    if (!own.lowered.IsEmpty())
-        return {KHint::Letters, "an operator lower-cased '" + Shown(View(own.lowered)) +
+    if (!read.lowered.IsEmpty())
+        return {KHint::Letters, "an operator lower-cased '" + Shown(View(read.lowered)) +
                                     "' (operators read strings in lower case)"};
     return {};
 }

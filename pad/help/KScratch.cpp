@@ -10,8 +10,9 @@ KScratch::KScratch(const KInterpreter& pad) : pad(pad) {
     usualPrecedence = pad.usualPrecedence;
     preciseNumbers = pad.preciseNumbers;
     lineLimit = pad.lineLimit;
+    // The table as it stands (its names are unique): its index is made once, at the first call.
     for (const KFunction& f : pad.functions)
-        RegisterFunction(f.name.CStr(), f.argumentCount, f.callback);
+        functions[functions.Add()] = f;
 }
 
 int KScratch::FindVar(const KString& name) {
