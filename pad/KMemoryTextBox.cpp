@@ -155,10 +155,21 @@ void KMemoryTextBox::SetLineKind(int i, KLineKind kind) {
     }
     KLineMark& mark = marks[static_cast<size_t>(i)];
     mark.kind = kind;
+    mark.hint.clear();
     if (kind == KLineKind::Input)
         mark.text.clear();
     else
         mark.text.assign(LineAt(start));
+}
+
+void KMemoryTextBox::SetLineHint(int i, std::string_view hint) {
+    if (GetLineKind(i) != KLineKind::Result) return;
+    marks[static_cast<size_t>(i)].hint.assign(hint);
+}
+
+std::string KMemoryTextBox::GetLineHint(int i) {
+    if (GetLineKind(i) != KLineKind::Result) return {};
+    return marks[static_cast<size_t>(i)].hint;
 }
 
 void KMemoryTextBox::SetText(const char* newText) {

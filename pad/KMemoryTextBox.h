@@ -29,6 +29,8 @@ public:
     void ScrollCaret() override {}
     KLineKind GetLineKind(int i) override;
     void SetLineKind(int i, KLineKind kind) override;
+    void SetLineHint(int i, std::string_view hint) override;
+    std::string GetLineHint(int i) override;
     KEditedLines TakeEditedLines() override;
 
 private:
@@ -38,6 +40,7 @@ private:
     struct KLineMark {
         KLineKind kind = KLineKind::Input;
         std::string text;
+        std::string hint;  // of a result line
     };
 
     int Clamp(int pos) const;

@@ -75,9 +75,16 @@ void KPad::OnEnter() {
         KString::Trimmed(std::string_view(buffer, static_cast<size_t>(n)));
     if (typed.empty()) return;
     buffer[typed.data() + typed.size() - buffer] = 0;
+    const std::string hint = HintBefore(typed, BlockAbove(line));
     std::string_view out;
     KLineKind kind = KLineKind::Result;
-    if (Evaluate(typed, BlockAbove(line), out, kind)) WriteOutcome(out, kind);
+    if (!Evaluate(typed, BlockAbove(line), out, kind)) return;
+    const int written = WriteOutcome(out, kind);
+    if (kind == KLineKind::Result && !hint.empty()) textBox.SetLineHint(written, hint);
+}
+
+std::string KPad::HintBefore(std::string_view line, KResultBlock& block) {
+    return hints ? hints(line, block) : std::string();
 }
 
 void KPad::OnLineBreak() {
@@ -148,7 +155,7 @@ bool KPad::Evaluate(std::string_view line, KResultBlock& block, std::string_view
     return true;
 }
 
-void KPad::WriteOutcome(std::string_view out, KLineKind kind) {
+int KPad::WriteOutcome(std::string_view out, KLineKind kind) {
     int start = 0, end = 0;
     textBox.GetSelection(start, end);
     const int first = textBox.LineFromChar(start);
@@ -172,6 +179,7 @@ void KPad::WriteOutcome(std::string_view out, KLineKind kind) {
     const int caretLine = textBox.LineFromChar(end);
     for (int i = first; i >= 0 && i < caretLine; ++i)
         textBox.SetLineKind(i, kind);
+    return first;
 }
 
 namespace {
@@ -212,6 +220,9 @@ void KPad::Recalculate() {
     interpreter.ClearStack();
     KBlockTracker block;
     std::vector<KRunEdit> edits;
+    // The first result line under each typed line in the new text, with the typed line's hint.
+    std::vector<std::pair<int, std::string>> hinted;
+    int newLine = 0;        // the index of the line being passed in the new text
     int64_t newOffset = 0;  // where the line being passed starts in the new text
     int64_t caretAt = -1;   // the caret's byte in the new text
     // The run of outcome lines starting at first, from the old text; and the run the new text
@@ -237,6 +248,7 @@ void KPad::Recalculate() {
         for (const std::string& line : fresh) {
             block.Line(line, kind);
             newOffset += static_cast<int64_t>(line.size()) + 2;
+            ++newLine;
         }
         if (!same) {
             const size_t n = fresh.size();
@@ -254,16 +266,29 @@ void KPad::Recalculate() {
             caretAt = newOffset + std::min<int64_t>(selEnd - starts[static_cast<size_t>(i)],
                                                     static_cast<int64_t>(line.size()));
         newOffset += static_cast<int64_t>(line.size()) + 2;
+        ++newLine;
         std::vector<std::string> fresh;
         KLineKind freshKind = KLineKind::Result;
         // As Enter reads it: trimmed.
         const std::string typed(kind == KLineKind::Input ? KString::Trimmed(line) : "");
         std::string_view out;
+        std::string hint;
+        if (!typed.empty()) hint = HintBefore(typed, block);
         if (!typed.empty() && Evaluate(typed, block, out, freshKind)) fresh = OutcomeLines(out);
+        if (hints && freshKind == KLineKind::Result && !fresh.empty())
+            hinted.emplace_back(newLine, std::move(hint));
         block.Line(line, kind);
         i = settleRun(i + 1, std::move(fresh), freshKind);
     }
-    if (edits.empty()) return;
+    // Every result under a typed line gets its hint, or loses the one it had.
+    auto placeHints = [&] {
+        for (const auto& [line, hint] : hinted)
+            textBox.SetLineHint(line, hint);
+    };
+    if (edits.empty()) {
+        placeHints();
+        return;
+    }
 
     // Runs with only typed lines between them are rewritten together, those lines with them
     // as they are, so that a change to every result is one replacement rather than thousands.
@@ -337,6 +362,7 @@ void KPad::Recalculate() {
             if (textBox.GetLineKind(k) != want) textBox.SetLineKind(k, want);
         }
     }
+    placeHints();
     const int caret = static_cast<int>(std::max<int64_t>(caretAt, 0));
     textBox.SetSelection(caret, caret);
     textBox.ScrollCaret();

@@ -11,6 +11,7 @@
 // result of the part before the byte.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ public:
     // The results sum() and avg() read instead of the block above the line in the box (null:
     // the box's), for a pad whose box does not hold the lines above; it must outlive its use.
     void UseBlock(KResultBlock* block) { fixedBlock = block; }
+    // Gives the hint of a typed line about to be evaluated (the interpreter as it stands before
+    // the line, above: the results above it), "" for none; Enter and Recalculate put it on the
+    // first result line written under the line. Without one, lines get no hints.
+    using KHinter = std::function<std::string(std::string_view line, KResultBlock& above)>;
+    void UseHints(KHinter hinter) { hints = std::move(hinter); }
 
 private:
     // Evaluates a trimmed, non-empty line (a NUL byte follows its last byte) with block as the
@@ -59,8 +65,11 @@ private:
                   KLineKind& kind);
     // Keeps message in "#" and gives it as the outcome, an error.
     void Fail(const KString& message, std::string_view& out, KLineKind& kind);
-    // Replaces the selection by out and a line break, and marks the lines of out as kind.
-    void WriteOutcome(std::string_view out, KLineKind kind);
+    // Replaces the selection by out and a line break, and marks the lines of out as kind; gives
+    // the first of them.
+    int WriteOutcome(std::string_view out, KLineKind kind);
+    // The hint of line (typed, trimmed) before it is evaluated; "" without hints.
+    std::string HintBefore(std::string_view line, KResultBlock& block);
     // The block above line, as sum() sees it while the line is evaluated.
     KResultBlock& BlockAbove(int line);
 
@@ -68,6 +77,7 @@ private:
     KInterpreter& interpreter;
     KBoxBlock boxBlock{textBox};
     KResultBlock* fixedBlock = nullptr;
+    KHinter hints;
     KString outcome;  // the text of the last string or message written
     char numberText[KInterpreter::kValueNumberTextMax];  // the text of the last number written
 };

@@ -46,6 +46,12 @@ public:
     // Marks line i as holding what it holds now; Input removes the mark. A missing line is
     // left alone. Setting the text removes every mark.
     virtual void SetLineKind(int i, KLineKind kind) = 0;
+    // A hint on result line i (pad/help/Hints.h): shown beside the line, never part of the text.
+    // It holds while the line's result mark does; marking the line again, or setting the text,
+    // takes it off, as does an empty hint. A box that shows no hints keeps none.
+    virtual void SetLineHint(int /*i*/, std::string_view /*hint*/) {}
+    // The hint of line i; empty when it has none (or its mark no longer holds).
+    virtual std::string GetLineHint(int /*i*/) { return {}; }
     // The kind of every line, by line: GetLineKind of each, which a box that can walk its
     // lines in order answers in one walk rather than a search per line.
     virtual std::vector<KLineKind> LineKinds() {

@@ -13,6 +13,7 @@ class KPadBlockData : public QTextBlockUserData {
 public:
     KLineKind kind = KLineKind::Input;
     QString markedText;  // the line as it was marked
+    QString hint;        // of a result line
 };
 
 const KPadBlockData* DataOf(const QTextBlock& block) {
@@ -29,7 +30,7 @@ KPadBlockData& OwnData(QTextBlock& block) {
     return *data;
 }
 
-void SetMark(QTextBlock block, KLineKind kind, const QString& text) {
+void SetMark(QTextBlock block, KLineKind kind, const QString& text, const QString& hint = {}) {
     if (kind == KLineKind::Input) {
         block.setUserData(nullptr);
         return;
@@ -37,6 +38,7 @@ void SetMark(QTextBlock block, KLineKind kind, const QString& text) {
     KPadBlockData& own = OwnData(block);
     own.kind = kind;
     own.markedText = text;
+    own.hint = hint;
 }
 
 }  // namespace
@@ -52,6 +54,15 @@ void MarkBlock(QTextBlock block, KLineKind kind) {
     if (block.isValid()) SetMark(block, kind, block.text());
 }
 
+void SetBlockHint(QTextBlock block, const QString& hint) {
+    if (LineKindOf(block) != KLineKind::Result) return;
+    OwnData(block).hint = hint;
+}
+
+QString HintOf(const QTextBlock& block) {
+    return LineKindOf(block) == KLineKind::Result ? DataOf(block)->hint : QString();
+}
+
 bool SettleMarks(QTextDocument& document, int position, int added) {
     const QTextBlock first = document.findBlock(position);
     const QTextBlock last = document.findBlock(position + added);
@@ -62,8 +73,9 @@ bool SettleMarks(QTextDocument& document, int position, int added) {
         return false;
     if (mark->markedText != last.text()) return false;
     const KLineKind kind = mark->kind;
+    const QString hint = mark->hint;
     SetMark(first, KLineKind::Input, QString());
-    MarkBlock(last, kind);
+    SetMark(last, kind, last.text(), hint);
     return true;
 }
 

@@ -26,8 +26,12 @@ class QTextDocument;
 
 // The kind of block: its mark's while its text is the marked text, Input otherwise.
 KLineKind LineKindOf(const QTextBlock& block);
-// Marks block as holding its present text; Input removes the mark.
+// Marks block as holding its present text; Input removes the mark. A hint the block had goes.
 void MarkBlock(QTextBlock block, KLineKind kind);
+// The hint of a result block (pad/help/Hints.h): it holds while the block's result mark does.
+void SetBlockHint(QTextBlock block, const QString& hint);
+// The block's hint; empty without one, or when its mark no longer holds.
+QString HintOf(const QTextBlock& block);
 // After a change from position that added `added` characters: a mark left on the change's
 // first line that now reads as its last line (a line broken at its start) moves there. Returns
 // whether it moved: both lines then want styling again.

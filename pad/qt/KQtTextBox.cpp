@@ -403,6 +403,18 @@ void KQtTextBox::WalkUp(int line, const std::function<bool(std::string_view, KLi
     }
 }
 
+void KQtTextBox::SetLineHint(int i, std::string_view hint) {
+    const QTextBlock block = LineBlock(i);
+    const QString text = QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size()));
+    if (!block.isValid() || HintOf(block) == text) return;
+    SetBlockHint(block, text);
+    editor.viewport()->update();  // the sign is drawn beside the line
+}
+
+std::string KQtTextBox::GetLineHint(int i) {
+    return HintOf(LineBlock(i)).toStdString();
+}
+
 void KQtTextBox::SetLineKind(int i, KLineKind kind) {
     const QTextBlock block = LineBlock(i);
     if (!block.isValid()) return;

@@ -50,6 +50,8 @@ public:
     void ScrollCaret() override;
     KLineKind GetLineKind(int i) override;
     void SetLineKind(int i, KLineKind kind) override;
+    void SetLineHint(int i, std::string_view hint) override;
+    std::string GetLineHint(int i) override;
     std::vector<KLineKind> LineKinds() override;
     void WalkUp(int line, const std::function<bool(std::string_view, KLineKind)>& visit) override;
     KEditedLines TakeEditedLines() override;

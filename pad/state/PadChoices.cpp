@@ -1,34 +1,50 @@
 // The pad's choices between the interpreter, the editor and the settings store.
 #include "pad/state/PadChoices.h"
 
+#include <iterator>
+
 #include "config/KConfig.h"
 #include "vm/KInterpreter.h"
 
 namespace {
-const char kUsualPrecedenceKey[] = "Language/UsualPrecedence";
-const char kPreciseNumbersKey[] = "Language/PreciseNumbers";
+
+constexpr KChoiceRow kChoices[] = {
+    {KChoice::UsualPrecedence, "Language/UsualPrecedence", false, "U&sual Precedence (as in C)",
+     "Group operators as C does: 8/2*2 is 8, 1e-3 is 0.001", "usualPrecedenceAction"},
+    {KChoice::PreciseNumbers, "Language/PreciseNumbers", false, "Precise Nu&mbers",
+     "Compute with decimals of 34 digits: 0.1 is one tenth, 2^64 is exact", "preciseNumbersAction"},
+    {KChoice::ResultPreview, "View/ResultPreview", true, "Result Previe&w",
+     "Show faintly what the caret's line would give", "resultPreviewAction"},
+    {KChoice::Hints, "View/Hints", true, "&Hints",
+     "Mark results that are not what their line looks like, and say why on hover", "hintsAction"},
+};
+static_assert(std::size(kChoices) == 4, "a row for each KChoice, in its order");
+
 const char kFontSizeKey[] = "View/FontSize";
-const char kResultPreviewKey[] = "View/ResultPreview";
+
 }  // namespace
 
-bool RestoreLanguageChoice(KInterpreter& interpreter, KConfig& config) {
-    interpreter.usualPrecedence = config.GetInt(kUsualPrecedenceKey, 0, KConfig::kAnyLayer) == 1;
-    return interpreter.usualPrecedence;
+std::span<const KChoiceRow> ChoiceRows() {
+    return kChoices;
 }
 
-void ChooseUsualPrecedence(KInterpreter& interpreter, KConfig& config, bool usual) {
-    interpreter.usualPrecedence = usual;
-    config.SetInt(kUsualPrecedenceKey, usual ? 1 : 0, KConfig::kUserLayer);
+const KChoiceRow& RowOf(KChoice choice) {
+    return kChoices[static_cast<int>(choice)];
 }
 
-bool RestoreNumbersChoice(KInterpreter& interpreter, KConfig& config) {
-    interpreter.preciseNumbers = config.GetInt(kPreciseNumbersKey, 0, KConfig::kAnyLayer) == 1;
-    return interpreter.preciseNumbers;
+bool StoredChoice(KConfig& config, KChoice choice) {
+    const KChoiceRow& row = RowOf(choice);
+    if (row.byDefault) return config.GetString(row.key, "1", KConfig::kAnyLayer).Compare("0") != 0;
+    return config.GetInt(row.key, 0, KConfig::kAnyLayer) == 1;
 }
 
-void ChoosePreciseNumbers(KInterpreter& interpreter, KConfig& config, bool precise) {
-    interpreter.preciseNumbers = precise;
-    config.SetInt(kPreciseNumbersKey, precise ? 1 : 0, KConfig::kUserLayer);
+void StoreChoice(KConfig& config, KChoice choice, bool on) {
+    config.SetInt(RowOf(choice).key, on ? 1 : 0, KConfig::kUserLayer);
+}
+
+void ApplyChoice(KInterpreter& interpreter, KChoice choice, bool on) {
+    if (choice == KChoice::UsualPrecedence) interpreter.usualPrecedence = on;
+    if (choice == KChoice::PreciseNumbers) interpreter.preciseNumbers = on;
 }
 
 int StoredFontSize(KConfig& config) {
@@ -39,12 +55,4 @@ void StoreFontSize(KConfig& config, int points, int desktopSize) {
     if (points == desktopSize) config.Remove(kFontSizeKey, KConfig::kUserLayer);
     if (points != desktopSize || config.Lookup(kFontSizeKey, KConfig::kAnyLayer, false))
         config.SetInt(kFontSizeKey, points, KConfig::kUserLayer);
-}
-
-bool StoredResultPreview(KConfig& config) {
-    return config.GetString(kResultPreviewKey, "1", KConfig::kAnyLayer).Compare("0") != 0;
-}
-
-void StoreResultPreview(KConfig& config, bool on) {
-    config.SetInt(kResultPreviewKey, on ? 1 : 0, KConfig::kUserLayer);
 }

@@ -1,40 +1,46 @@
-// The user's choices the pad keeps in its settings: how its language groups operators, which
-// numbers it computes with, the zoomed size of its text, and whether it previews results. Read
-// through every layer, written
-// to and removed from the user's.
+// The user's choices the pad keeps in its settings: its four on/off choices (how its language
+// groups operators, which numbers it computes with, whether it previews results and shows hints),
+// one table row each, and the zoomed size of its text. Read through every layer, written to and
+// removed from the user's.
 //
-// Key "Language/UsualPrecedence": 1 when the pad groups operators as C does (usual
-// precedence), 0 for the language's own levels. Without the key, or with any other value, the
-// pad uses the language's own levels.
-//
-// Key "Language/PreciseNumbers": 1 when the pad computes with precise decimal numbers, 0 for
-// the language's single-precision numbers. Without the key, or with any other value, the pad
-// uses single precision.
+// An on/off choice is stored as 1 or 0 under its key. One that is off without the key is on only
+// for a value read as the integer 1 ("Language/UsualPrecedence": the pad groups operators as C
+// does; "Language/PreciseNumbers": it computes with precise decimal numbers); one that is on
+// without the key is off only for the value 0 ("View/ResultPreview", "View/Hints").
 //
 // Key "View/FontSize": the zoomed text size in points; none at the desktop's size.
-//
-// Key "View/ResultPreview": 0 when the result preview is turned off, 1 when on; without the key,
-// or with any other value, it is on.
 #pragma once
+
+#include <span>
 
 class KConfig;
 class KInterpreter;
 
-// Sets interpreter's precedence from config; gives the choice.
-bool RestoreLanguageChoice(KInterpreter& interpreter, KConfig& config);
-// Sets interpreter's precedence and stores the choice in config.
-void ChooseUsualPrecedence(KInterpreter& interpreter, KConfig& config, bool usual);
-// Sets interpreter's numbers from config; gives the choice.
-bool RestoreNumbersChoice(KInterpreter& interpreter, KConfig& config);
-// Sets interpreter's numbers and stores the choice in config.
-void ChoosePreciseNumbers(KInterpreter& interpreter, KConfig& config, bool precise);
+enum class KChoice { UsualPrecedence, PreciseNumbers, ResultPreview, Hints };
+
+// One on/off choice: where it is kept, and how the context menu offers it.
+struct KChoiceRow {
+    KChoice choice;
+    const char* key;
+    bool byDefault;          // without the key
+    const char* label;       // the menu entry, its letter after "&"
+    const char* tip;         // what the entry says on hover
+    const char* objectName;  // the entry's, for tests and the accessibility tree
+};
+
+// The choices, in the order of KChoice (the order of the menu).
+std::span<const KChoiceRow> ChoiceRows();
+const KChoiceRow& RowOf(KChoice choice);
+
+// Whether the choice is on, as config says.
+bool StoredChoice(KConfig& config, KChoice choice);
+void StoreChoice(KConfig& config, KChoice choice, bool on);
+// What a choice of the language switches in interpreter (its precedence, its numbers); the
+// others it leaves alone.
+void ApplyChoice(KInterpreter& interpreter, KChoice choice, bool on);
 
 // The zoomed size kept, 0 when none is.
 int StoredFontSize(KConfig& config);
 // Keeps points as the zoomed size: at desktopSize the user's key goes, unless a machine-wide
 // layer would then speak for the user, and it holds the desktop's size instead.
 void StoreFontSize(KConfig& config, int points, int desktopSize);
-
-// Whether the result preview is on.
-bool StoredResultPreview(KConfig& config);
-void StoreResultPreview(KConfig& config, bool on);

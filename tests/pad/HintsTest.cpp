@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "pad/KMemoryTextBox.h"
+#include "pad/KPad.h"
 #include "pad/PadFunctions.h"
 #include "pad/help/Explain.h"
 #include "vm/KInterpreter.h"
@@ -142,6 +144,63 @@ TEST_F(Hints, ExplanationShowsTheHint) {
     const std::string text = ExplanationText(ExplainLine(pad, "5*"), false);
     EXPECT_NE(text.find("\nhint:       not evaluated: *\n"), std::string::npos) << text;
     EXPECT_EQ(ExplanationText(ExplainLine(pad, "1+2"), false).find("hint:"), std::string::npos);
+}
+
+// On a pad: Enter and Recalculate put each typed line's hint on the first result line under it;
+// an error line, an edited result and a line without a hint have none.
+class PadHints : public ::testing::Test {
+protected:
+    PadHints() {
+        in.RegisterBuiltins();
+        RegisterPadFunctions(in);
+        pad.UseHints([this](std::string_view line, KResultBlock& above) {
+            return HintFor(in, line, &above).text;
+        });
+    }
+    void Type(const char* line) {
+        box.text += line;
+        const int end = static_cast<int>(box.text.size());
+        box.SetSelection(end, end);
+        pad.OnEnter();
+    }
+    // Every line's hint, "-" where it has none.
+    std::string Hints() {
+        std::string all;
+        for (int i = 0; i < box.LineCount(); ++i) {
+            const std::string h = box.GetLineHint(i);
+            all += (h.empty() ? "-" : h) + "|";
+        }
+        return all;
+    }
+    KInterpreter in;
+    KMemoryTextBox box;
+    KPad pad{box, in};
+};
+
+TEST_F(PadHints, EnterAndRecalculatePlaceThem) {
+    Type("a = 1200");
+    Type("a-450+300-75");
+    Type("'s' + foo");
+    Type("1 2");
+    EXPECT_EQ(box.text,
+              "a = 1200\r\na-450+300-75\r\n375\r\n's' + foo\r\nUnknown variable foo.2 "
+              "vars:(a=1200.000000) "
+              "(#=375.000000)  at Op 0/3\r\n1 2\r\n1\r\n");
+    EXPECT_EQ(Hints(), "-|-|usual grouping gives 975|-|-|-|not evaluated: 2|-|");
+    // The first line changed: F5 brings the grouping hint up to date, the other stays.
+    box.SetSelection(0, 8);
+    box.ReplaceSelection("a = 10");
+    pad.Recalculate();
+    EXPECT_EQ(Hints(), "-|-|usual grouping gives -215|-|-|-|not evaluated: 2|-|");
+    // An edited result is typed input: its hint goes with its mark.
+    const size_t one = box.text.rfind("\r\n1\r\n") + 2;
+    box.SetSelection(static_cast<int>(one), static_cast<int>(one) + 1);
+    box.ReplaceSelection("7");
+    EXPECT_EQ(box.GetLineHint(6), "");
+    // Without hints Recalculate leaves them as they were (the window hides them).
+    pad.UseHints(nullptr);
+    pad.Recalculate();
+    EXPECT_EQ(box.GetLineHint(2), "usual grouping gives -215");
 }
 
 }  // namespace

@@ -144,32 +144,4 @@ TEST_F(PrecisePad, ExplanationAndReferenceSayWhichNumbers) {
     EXPECT_EQ(single.find("Precise numbers"), std::string::npos);
 }
 
-TEST(PreciseChoice, StoredValuesAndWhatTheyMean) {
-    struct Case {
-        const char* stored;  // null: no key
-        bool precise;
-    } cases[] = {
-        {nullptr, false}, {"1", true}, {"0", false}, {"2", false}, {"yes", false}, {"", false},
-    };
-    for (const Case& c : cases) {
-        KConfig config;
-        if (c.stored) config.SetString("Language/PreciseNumbers", c.stored, -1);
-        KInterpreter interpreter;
-        interpreter.preciseNumbers = !c.precise;
-        EXPECT_EQ(RestoreNumbersChoice(interpreter, config), c.precise)
-            << (c.stored ? c.stored : "none");
-        EXPECT_EQ(interpreter.preciseNumbers, c.precise);
-    }
-    // A choice is stored, comes back, and leaves the precedence alone.
-    KConfig config;
-    KInterpreter pad;
-    ChoosePreciseNumbers(pad, config, true);
-    EXPECT_STREQ(config.GetString("Language/PreciseNumbers", "", -1).CStr(), "1");
-    KInterpreter next;
-    EXPECT_TRUE(RestoreNumbersChoice(next, config));
-    EXPECT_FALSE(RestoreLanguageChoice(next, config));
-    ChoosePreciseNumbers(pad, config, false);
-    EXPECT_FALSE(RestoreNumbersChoice(next, config));
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTestEventList>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -731,7 +733,12 @@ private slots:
         QVERIFY(Open(dlg));
         QPlainTextEdit& editor = Editor(dlg);
         QTest::keyClicks(&editor, "12345679*9");
+        // With the hint Enter would put beside the result.
+        QCOMPARE(Preview(dlg), QString("= 1.11111e+08  \u24d8 the number is 111111112 (Precise "
+                                       "Numbers write every digit)"));
+        dlg.findChild<QAction*>(QStringLiteral("hintsAction"))->toggle();
         QCOMPARE(Preview(dlg), QString("= 1.11111e+08"));
+        dlg.findChild<QAction*>(QStringLiteral("hintsAction"))->toggle();
         dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->toggle();
         QCOMPARE(Preview(dlg), QString("= 111111111  (precise)"));
         dlg.findChild<QAction*>(QStringLiteral("preciseNumbersAction"))->toggle();
@@ -762,6 +769,52 @@ private slots:
         above.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         above.insertText(QStringLiteral("2"));
         QCOMPARE(Preview(dlg), QString("= 0"));
+    }
+
+    // A result whose line means something else than it looks gets a sign after it, drawn and
+    // never part of the text (not saved, not undone); hovering the line shows the hint. F5 puts
+    // the hints back; the Hints choice hides them and is kept.
+    void HintsBesideResults() {
+        {
+            CLintrelDlg dlg(*config);
+            QVERIFY(Open(dlg));
+            QPlainTextEdit& editor = Editor(dlg);
+            for (const char* line : {"1200-450+300-75", "1+2", "5*"}) {
+                QTest::keyClicks(&editor, line);
+                QTest::keyClick(&editor, Qt::Key_Return);
+            }
+            QCOMPARE(PadText(dlg), QByteArray("1200-450+300-75\r\n375\r\n1+2\r\n3\r\n5*\r\n5\r\n"));
+            auto* pad = static_cast<KPadEditor*>(&editor);
+            pad->viewport()->repaint();
+            const auto& signs = pad->HintSigns();
+            QCOMPARE(signs.size(), size_t{2});
+            QCOMPARE(signs[0].hint, QString("usual grouping gives 975"));
+            QCOMPARE(signs[1].hint, QString("not evaluated: *"));
+            // Hovering the result line shows its hint.
+            QHelpEvent hover(QEvent::ToolTip, signs[0].line.center().toPoint(),
+                             pad->viewport()->mapToGlobal(signs[0].line.center().toPoint()));
+            QApplication::sendEvent(pad->viewport(), &hover);
+            QTRY_COMPARE(QToolTip::text(), QString("usual grouping gives 975"));
+            QToolTip::hideText();
+            // An undone Enter takes its result away, and its sign with it.
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            pad->viewport()->repaint();
+            QCOMPARE(pad->HintSigns().size(), size_t{1});
+            // F5 brings every hint up to date.
+            QTest::keyClick(&editor, Qt::Key_F5);
+            pad->viewport()->repaint();
+            QCOMPARE(pad->HintSigns().size(), size_t{2});
+            dlg.findChild<QAction*>(QStringLiteral("hintsAction"))->toggle();
+            pad->viewport()->repaint();
+            QVERIFY(pad->HintSigns().empty());
+            QVERIFY(dlg.SaveAndClose(false));
+        }
+        const QByteArray saved = ReadAll(SettingsFile());
+        QVERIFY2(!saved.contains("usual grouping"), saved.constData());
+        QVERIFY2(saved.contains("\t\tHints = '0'\r\n"), saved.constData());
+        CLintrelDlg again(*config);
+        QVERIFY(Open(again));
+        QVERIFY(!again.findChild<QAction*>(QStringLiteral("hintsAction"))->isChecked());
     }
 
     // A stored rectangle the pad could not be seen in opens the default size on a screen;

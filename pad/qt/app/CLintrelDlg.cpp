@@ -15,9 +15,10 @@
 #include <string>
 
 #include "pad/PadFunctions.h"
+#include "pad/help/Explain.h"
+#include "pad/help/Hints.h"
 #include "pad/qt/app/AppIcon.h"
-#include "pad/qt/app/KLanguageAction.h"
-#include "pad/qt/app/KPreviewAction.h"
+#include "pad/qt/app/KChoiceAction.h"
 #include "pad/state/PadChoices.h"
 #include "pad/state/PadState.h"
 #include "support/Log.h"
@@ -60,17 +61,27 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
 bool CLintrelDlg::OnInitDialog() {
     interpreter.RegisterBuiltins();
     RegisterPadFunctions(interpreter);
-    connect(AddUsualPrecedenceChoice(textBox, interpreter, config), &QAction::toggled, this,
-            [this] {
-                textBox.PreviewChanged();
-                autosave.SettingChanged();
-            });
-    connect(AddPreciseNumbersChoice(textBox, interpreter, config), &QAction::toggled, this, [this] {
-        textBox.PreviewChanged();
-        autosave.SettingChanged();
-    });
-    connect(AddResultPreviewChoice(textBox, preview, config), &QAction::toggled, this,
-            [this] { autosave.SettingChanged(); });
+    // The menu's choices, each as its row says, taken from the settings now.
+    for (const KChoiceRow& row : ChoiceRows()) {
+        const KChoice choice = row.choice;
+        QAction* action = AddChoice(textBox, config, choice, [this, choice](bool on) {
+            switch (choice) {
+                case KChoice::UsualPrecedence:
+                case KChoice::PreciseNumbers:
+                    ApplyChoice(interpreter, choice, on);
+                    textBox.LanguageChanged();
+                    textBox.PreviewChanged();
+                    break;
+                case KChoice::ResultPreview:
+                    preview.TurnOn(on);
+                    break;
+                case KChoice::Hints:
+                    ShowHints(on);
+                    break;
+            }
+        });
+        connect(action, &QAction::toggled, this, [this] { autosave.SettingChanged(); });
+    }
     assist.SetLines(&textBoxAdapter);
     setWindowIcon(icon);
     // The zoom comes before the text, which is then laid out once.
@@ -235,6 +246,21 @@ void CLintrelDlg::reject() {
 }
 
 void CLintrelDlg::accept() {}
+
+void CLintrelDlg::ShowHints(bool on) {
+    textBox.ShowHints(on);
+    textBox.PreviewChanged();  // the preview shows the caret line's hint
+    if (!on) {
+        pad.UseHints(nullptr);
+        return;
+    }
+    // A line too long to explain in the window is too long to hint at (the hint reads it
+    // three times more).
+    pad.UseHints([this](std::string_view line, KResultBlock& above) {
+        if (line.size() > kWindowExplainLimit) return std::string();
+        return HintFor(interpreter, line, &above).text;
+    });
+}
 
 void CLintrelDlg::Evaluate() {
     textBoxAdapter.RunAsOneStep([this] { pad.OnEnter(); });

@@ -71,9 +71,10 @@ protected:
 
 private:
     void FitTextBox();
-    void Evaluate();     // Enter
-    void Recalculate();  // F5, one undo step
-    void CopyResult();   // "#" as Enter writes it, to the clipboard and the X selection
+    void ShowHints(bool on);  // the Hints choice
+    void Evaluate();          // Enter
+    void Recalculate();       // F5, one undo step
+    void CopyResult();        // "#" as Enter writes it, to the clipboard and the X selection
     void StoreWindow();
     // Tells, in the bar, of a settings file that was not wholly the pad's own.
     void TellKeptFile(const KKeptFile& kept);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPainter>
@@ -12,9 +13,11 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "pad/qt/KQtLineMark.h"
 #include "pad/qt/editor/KPadStyles.h"
 
 namespace {
@@ -48,7 +51,7 @@ constexpr KMenuEntry kMenuEntries[] = {
     {KPadCommand::ZoomOut, "Zoom &Out"},
     {KPadCommand::ZoomReset, "Reset &Zoom"},
     {KPadCommand::Explain, "&Explain This Line"},
-    {KPadCommand::ExplainProgram, "Explain Wit&h Op Codes"},
+    {KPadCommand::ExplainProgram, "E&xplain With Op Codes"},
     {KPadCommand::Complete, "Complete &Name"},
     {KPadCommand::Reference, "Language Re&ference"},
 };
@@ -266,6 +269,61 @@ void KPadEditor::paintEvent(QPaintEvent* event) {
     StyleShownLines();
     QPlainTextEdit::paintEvent(event);
     PaintPreview();
+    PaintHints();
+}
+
+void KPadEditor::ShowHints(bool on) {
+    hintsShown = on;
+    viewport()->update();
+}
+
+QString KPadEditor::HintSign() {
+    return QStringLiteral("\u24d8");  // a circled i
+}
+
+void KPadEditor::PaintHints() {
+    hintSigns.clear();
+    if (!hintsShown) return;
+    const QPointF offset = contentOffset();
+    const qreal bottom = viewport()->rect().bottom();
+    const QFontMetricsF metrics(font());
+    // A font without the circled i shows "(i)".
+    const QString sign = metrics.inFontUcs4(0x24d8) ? HintSign() : QStringLiteral("(i)");
+    QPainter painter(viewport());
+    painter.setFont(font());
+    // As quiet as a comment, which still reads well on the base (4.5:1 in every style).
+    painter.setPen(
+        PadFormats(palette())[static_cast<int>(KPadStyle::Comment)].foreground().color());
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > bottom) break;
+        const QString hint = HintOf(block);
+        const QTextLayout* layout = block.layout();
+        if (hint.isEmpty() || !layout || layout->lineCount() == 0) continue;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const qreal x = box.left() + last.x() + last.naturalTextWidth() +
+                        metrics.horizontalAdvance(QStringLiteral(" "));
+        painter.drawText(QPointF(x, box.top() + last.y() + last.ascent()), sign);
+        hintSigns.push_back({QRectF(QPointF(box.left(), box.top() + last.y()),
+                                    QPointF(x + metrics.horizontalAdvance(sign),
+                                            box.top() + last.y() + last.height())),
+                             hint});
+    }
+}
+
+bool KPadEditor::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const KHintSign& s : hintSigns) {
+            if (!s.line.contains(help->pos())) continue;
+            QToolTip::showText(help->globalPos(), s.hint, viewport(), s.line.toAlignedRect());
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void KPadEditor::StyleShownLines() {

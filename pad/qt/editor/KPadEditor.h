@@ -70,6 +70,19 @@ public:
     void SetPreviewSource(std::function<KPreview()> source);
     // What the source gives may have changed without an edit (the variables did).
     void PreviewChanged();
+
+    // The hints of result lines (KQtLineMark.h): a quiet sign drawn after each line that has
+    // one, never part of the text; hovering the line shows the hint. On unless turned off.
+    void ShowHints(bool on);
+    bool HintsShown() const { return hintsShown; }
+    // The sign drawn after a line with a hint.
+    static QString HintSign();
+    // Where the hint signs stand in the viewport as last painted, with their hints.
+    struct KHintSign {
+        QRectF line;  // the result line up to and with the sign, which hovering shows the hint of
+        QString hint;
+    };
+    const std::vector<KHintSign>& HintSigns() const { return hintSigns; }
     // The preview shown now, brought up to date first (empty: none).
     QString PreviewText();
 
@@ -96,6 +109,7 @@ protected:
     // bar that comes or goes, a resized window).
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;  // styles the lines it shows first
+    bool viewportEvent(QEvent* event) override;    // a hint on hover
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;  // a paste or a drop
 
@@ -108,6 +122,7 @@ private:
     bool CaretInView(int height) const;
     void RefreshPreview();  // asks the source when something changed
     void PaintPreview();
+    void PaintHints();
 
     KPadHighlighter highlighter;
     KEditorHelp* help = nullptr;
@@ -116,4 +131,6 @@ private:
     std::function<KPreview()> previewSource;
     KPreview preview;
     bool previewStale = false;
+    bool hintsShown = true;
+    std::vector<KHintSign> hintSigns;
 };

@@ -65,7 +65,9 @@ KPadEditor::KPreview KResultPreview::Compute() {
     AppendUtf8(shownLine, text);
     if (IsBlankLine(text)) return {};
     std::string result;
-    if (!PreviewLine(interpreter, text, &above, result)) return {};
+    KHint hint;
+    if (!PreviewLine(interpreter, text, &above, result, editor.HintsShown() ? &hint : nullptr))
+        return {};
 
     // One line of text: a string result's line breaks end what is shown.
     const size_t lineBreak = result.find_first_of("\r\n");
@@ -79,5 +81,9 @@ KPadEditor::KPreview KResultPreview::Compute() {
     if (cut) shown += QChar(0x2026);
     // Precise numbers say so, as the explanation and the reference do.
     if (interpreter.preciseNumbers) shown += QStringLiteral("  (precise)");
+    // The hint Enter would put beside the result, with its sign.
+    if (hint.kind != KHint::None)
+        shown += QStringLiteral("  ") + KPadEditor::HintSign() + QStringLiteral(" ") +
+                 QString::fromStdString(hint.text);
     return {blocks.last, QStringLiteral("= ") + shown};
 }
