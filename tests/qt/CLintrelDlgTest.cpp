@@ -734,8 +734,8 @@ private slots:
         QPlainTextEdit& editor = Editor(dlg);
         QTest::keyClicks(&editor, "12345679*9");
         // With the hint Enter would put beside the result.
-        QCOMPARE(Preview(dlg), QString("= 1.11111e+08  \u24d8 the number is 111111112 (Precise "
-                                       "Numbers write every digit)"));
+        QCOMPARE(Preview(dlg), "= 1.11111e+08  " + KPadEditor::HintSign(editor.font()) +
+                                   " the number is 111111112 (Precise Numbers write every digit)");
         dlg.findChild<QAction*>(QStringLiteral("hintsAction"))->toggle();
         QCOMPARE(Preview(dlg), QString("= 1.11111e+08"));
         dlg.findChild<QAction*>(QStringLiteral("hintsAction"))->toggle();

@@ -277,8 +277,10 @@ void KPadEditor::ShowHints(bool on) {
     viewport()->update();
 }
 
-QString KPadEditor::HintSign() {
-    return QStringLiteral("\u24d8");  // a circled i
+QString KPadEditor::HintSign(const QFont& font) {
+    constexpr char32_t kCircledI = 0x24d8;
+    if (QFontMetricsF(font).inFontUcs4(kCircledI)) return QString(QChar(kCircledI));
+    return QStringLiteral("(i)");
 }
 
 void KPadEditor::PaintHints() {
@@ -287,8 +289,7 @@ void KPadEditor::PaintHints() {
     const QPointF offset = contentOffset();
     const qreal bottom = viewport()->rect().bottom();
     const QFontMetricsF metrics(font());
-    // A font without the circled i shows "(i)".
-    const QString sign = metrics.inFontUcs4(0x24d8) ? HintSign() : QStringLiteral("(i)");
+    const QString sign = HintSign(font());
     QPainter painter(viewport());
     painter.setFont(font());
     // As quiet as a comment, which still reads well on the base (4.5:1 in every style).

@@ -75,8 +75,9 @@ public:
     // one, never part of the text; hovering the line shows the hint. On unless turned off.
     void ShowHints(bool on);
     bool HintsShown() const { return hintsShown; }
-    // The sign drawn after a line with a hint.
-    static QString HintSign();
+    // The sign drawn after a line with a hint in font: a circled i, or "(i)" where the font has
+    // none.
+    static QString HintSign(const QFont& font);
     // Where the hint signs stand in the viewport as last painted, with their hints.
     struct KHintSign {
         QRectF line;  // the result line up to and with the sign, which hovering shows the hint of

@@ -83,7 +83,7 @@ KPadEditor::KPreview KResultPreview::Compute() {
     if (interpreter.preciseNumbers) shown += QStringLiteral("  (precise)");
     // The hint Enter would put beside the result, with its sign.
     if (hint.kind != KHint::None)
-        shown += QStringLiteral("  ") + KPadEditor::HintSign() + QStringLiteral(" ") +
+        shown += QStringLiteral("  ") + KPadEditor::HintSign(editor.font()) + QStringLiteral(" ") +
                  QString::fromStdString(hint.text);
     return {blocks.last, QStringLiteral("= ") + shown};
 }
