@@ -198,6 +198,14 @@ bool IsOutcome(KLineKind kind) {
 }  // namespace
 
 void KPad::Recalculate() {
+    EvaluateAll(true);
+}
+
+void KPad::RestoreVariables() {
+    EvaluateAll(false);
+}
+
+void KPad::EvaluateAll(bool rewrite) {
     const int count = textBox.LineCount();
     std::vector<std::string> lines(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -227,6 +235,9 @@ void KPad::Recalculate() {
     int64_t caretAt = -1;   // the caret's byte in the new text
     // The run of outcome lines starting at first, from the old text; and the run the new text
     // has there, compared and kept as an edit when they differ.
+    // Without rewriting, the hints go on the results that stand as they would be written.
+    std::vector<std::pair<int, std::string>> standing;
+    std::string pendingHint;  // of the typed line whose run is settled next
     auto settleRun = [&](int first, std::vector<std::string> fresh, KLineKind kind) {
         int end = first;
         while (end < count && IsOutcome(kinds[static_cast<size_t>(end)]))
@@ -250,6 +261,9 @@ void KPad::Recalculate() {
             newOffset += static_cast<int64_t>(line.size()) + 2;
             ++newLine;
         }
+        if (same && kind == KLineKind::Result && !fresh.empty())
+            standing.emplace_back(first, std::move(pendingHint));
+        pendingHint.clear();
         if (!same) {
             const size_t n = fresh.size();
             edits.push_back({first, end, std::move(fresh), std::vector<KLineKind>(n, kind)});
@@ -275,8 +289,10 @@ void KPad::Recalculate() {
         std::string hint;
         if (!typed.empty()) hint = HintBefore(typed, block);
         if (!typed.empty() && Evaluate(typed, block, out, freshKind)) fresh = OutcomeLines(out);
-        if (hints && freshKind == KLineKind::Result && !fresh.empty())
-            hinted.emplace_back(newLine, std::move(hint));
+        if (hints && freshKind == KLineKind::Result && !fresh.empty()) {
+            hinted.emplace_back(newLine, hint);
+            pendingHint = std::move(hint);
+        }
         block.Line(line, kind);
         i = settleRun(i + 1, std::move(fresh), freshKind);
     }
@@ -285,6 +301,12 @@ void KPad::Recalculate() {
         for (const auto& [line, hint] : hinted)
             textBox.SetLineHint(line, hint);
     };
+    if (!rewrite) {
+        if (hints)
+            for (const auto& [line, hint] : standing)
+                textBox.SetLineHint(line, hint);
+        return;
+    }
     if (edits.empty()) {
         placeHints();
         return;

@@ -40,6 +40,11 @@ public:
     // run of them by one replacement, from the bottom up; the caret stays on its line (on a
     // line Enter wrote that is rewritten, it goes to the end of the typed line above).
     void Recalculate();
+    // What Recalculate computes, without changing the text: the interpreter's variables and "#"
+    // become those the typed lines set, evaluated from the top on the interpreter emptied of
+    // its variables; results that stand as Recalculate would write them get their hints. For a
+    // pad just opened, whose text was typed in an earlier run.
+    void RestoreVariables();
     // Evaluates one trimmed line and writes the outcome at the caret.
     void EvaluateLine(const KString& line);
     // Replaces the selection by text, every LF written as CR LF.
@@ -68,6 +73,8 @@ private:
     // Replaces the selection by out and a line break, and marks the lines of out as kind; gives
     // the first of them.
     int WriteOutcome(std::string_view out, KLineKind kind);
+    // Recalculate, or with rewrite false RestoreVariables.
+    void EvaluateAll(bool rewrite);
     // The hint of line (typed, trimmed) before it is evaluated; "" without hints.
     std::string HintBefore(std::string_view line, KResultBlock& block);
     // The block above line, as sum() sees it while the line is evaluated.

@@ -203,4 +203,40 @@ TEST_F(PadHints, EnterAndRecalculatePlaceThem) {
     EXPECT_EQ(box.GetLineHint(2), "usual grouping gives -215");
 }
 
+// A pad opened on text an earlier run typed: its variables and # come back as Recalculate would
+// compute them, the text stays as it is, and results that stand get their hints.
+TEST_F(PadHints, RestoredVariablesOfAnOpenedPad) {
+    const std::string text =
+        "rent = 1300.25\r\nrent * 12\r\n15603\r\nnote\r\nx = 1200-450+300-75\r\n"
+        "x + 1\r\n999\r\n";
+    box.SetBytes(text);
+    box.SetLineKind(2, KLineKind::Result);
+    box.SetLineKind(3, KLineKind::Note);
+    box.SetLineKind(6, KLineKind::Result);  // stale: x + 1 is 376 now
+    box.SetSelection(3, 3);
+    pad.RestoreVariables();
+    EXPECT_EQ(box.text, text);
+    int start = 0, end = 0;
+    box.GetSelection(start, end);
+    EXPECT_EQ(end, 3);
+    EXPECT_EQ(Hints(), "-|-|-|-|-|-|-|-|");  // neither result has a hint; the stale one is left
+    KString last;
+    ASSERT_TRUE(pad.LastResultText(last));
+    EXPECT_STREQ(last.CStr(), "376");
+    box.SetSelection(static_cast<int>(box.text.size()), static_cast<int>(box.text.size()));
+    Type("rent * 2");
+    EXPECT_TRUE(box.text.ends_with("rent * 2\r\n2600.5\r\n")) << box.text;
+
+    // A result that stands gets its hint.
+    KMemoryTextBox other;
+    other.SetBytes("1200-450+300-75\r\n375\r\n");
+    other.SetLineKind(1, KLineKind::Result);
+    KPad reopened(other, in);
+    reopened.UseHints([this](std::string_view line, KResultBlock& above) {
+        return HintFor(in, line, &above).text;
+    });
+    reopened.RestoreVariables();
+    EXPECT_EQ(other.GetLineHint(1), "usual grouping gives 975");
+}
+
 }  // namespace

@@ -817,6 +817,31 @@ private slots:
         QVERIFY(!again.findChild<QAction*>(QStringLiteral("hintsAction"))->isChecked());
     }
 
+    // A reopened pad knows the variables its typed lines set (as F5 computes them), and its
+    // results that stand get their hints again; the text is as it was.
+    void ReopenedPadKnowsItsVariables() {
+        {
+            CLintrelDlg dlg(*config);
+            QVERIFY(Open(dlg));
+            for (const char* line : {"a = 5", "rent = 1300.25", "1200-450+300-75"}) {
+                QTest::keyClicks(&Editor(dlg), line);
+                QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+            }
+            QVERIFY(dlg.SaveAndClose(false));
+        }
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        auto& editor = static_cast<KPadEditor&>(Editor(dlg));
+        // After the window painted, without a key.
+        QTRY_COMPARE(editor.HintSigns().size(), size_t{1});
+        QCOMPARE(editor.HintSigns()[0].hint, QString("usual grouping gives 975"));
+        QCOMPARE(PadText(dlg), QByteArray("a = 5\r\nrent = 1300.25\r\n1200-450+300-75\r\n375\r\n"));
+        QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(&editor, "a * 2 + rent");
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QVERIFY2(PadText(dlg).endsWith("a * 2 + rent\r\n1310.25\r\n"), PadText(dlg).constData());
+    }
+
     // A stored rectangle the pad could not be seen in opens the default size on a screen;
     // a maximised pad reopens maximised.
     void StoredRectangles_data() {

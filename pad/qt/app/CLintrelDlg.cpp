@@ -101,6 +101,13 @@ bool CLintrelDlg::OnInitDialog() {
         kept = saver.Restore();
         textBox.setVerticalScrollBarPolicy(policy);
     });
+    // The variables the text's typed lines set come back once the window has shown itself
+    // (a long pad takes a moment), or at once when the user acts first.
+    variablesPending = true;
+    connect(&textBox, &KPadEditor::Painted, this, &CLintrelDlg::RestoreVariables,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    textBox.installEventFilter(this);
+    textBox.viewport()->installEventFilter(this);
     // Reading a long pad's settings and handing its text over leaves megabytes of freed
     // buffers in the heap; they go back to the system rather than stay resident.
     malloc_trim(0);
@@ -262,13 +269,39 @@ void CLintrelDlg::ShowHints(bool on) {
     });
 }
 
+void CLintrelDlg::RestoreVariables() {
+    if (!variablesPending) return;
+    variablesPending = false;
+    pad.RestoreVariables();
+    textBox.PreviewChanged();      // the preview reads them
+    textBox.viewport()->update();  // and the hints they brought
+}
+
+bool CLintrelDlg::eventFilter(QObject* watched, QEvent* event) {
+    // What could change the text or evaluate a line finds the variables there.
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu:
+            RestoreVariables();
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CLintrelDlg::Evaluate() {
+    RestoreVariables();
     textBoxAdapter.RunAsOneStep([this] { pad.OnEnter(); });
     textBox.PreviewChanged();  // the variables changed
     autosave.SaveAfterEnter();
 }
 
 void CLintrelDlg::Recalculate() {
+    variablesPending = false;  // F5 computes them anyway
     // Results come and go above the caret's line: the line stays where it shows.
     textBox.KeepCaretRow([this] { textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); }); });
     textBox.PreviewChanged();

@@ -72,9 +72,13 @@ protected:
 private:
     void FitTextBox();
     void ShowHints(bool on);  // the Hints choice
-    void Evaluate();          // Enter
-    void Recalculate();       // F5, one undo step
-    void CopyResult();        // "#" as Enter writes it, to the clipboard and the X selection
+    // The variables of the text opened, as F5 would compute them, once: after the window first
+    // painted, or before the first thing that could change the text or evaluate.
+    void RestoreVariables();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void Evaluate();     // Enter
+    void Recalculate();  // F5, one undo step
+    void CopyResult();   // "#" as Enter writes it, to the clipboard and the X selection
     void StoreWindow();
     // Tells, in the bar, of a settings file that was not wholly the pad's own.
     void TellKeptFile(const KKeptFile& kept);
@@ -95,11 +99,12 @@ private:
     KResultPreview preview{textBox, textBoxAdapter, interpreter};
     KPadSaver saver{textBoxAdapter, padWindow, config};
     KQtAutosave autosave{saver, textBox, *this};
-    bool saveFailedShown = false;  // the bar tells of a failed save
-    bool opened = false;           // the pad's state has been restored
-    bool closing = false;          // SaveAndClose has run
-    bool asking = false;           // a failed save's message box is open
-    bool signalled = false;        // a signal asked the pad to close
+    bool saveFailedShown = false;   // the bar tells of a failed save
+    bool opened = false;            // the pad's state has been restored
+    bool closing = false;           // SaveAndClose has run
+    bool variablesPending = false;  // RestoreVariables has yet to run
+    bool asking = false;            // a failed save's message box is open
+    bool signalled = false;         // a signal asked the pad to close
 };
 
 // What the user chose after a failed save.

@@ -270,6 +270,7 @@ void KPadEditor::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
     PaintPreview();
     PaintHints();
+    emit Painted();
 }
 
 void KPadEditor::ShowHints(bool on) {

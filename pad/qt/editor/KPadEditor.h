@@ -92,6 +92,7 @@ public:
     KPadHighlighter& Highlighter() { return highlighter; }
 
 signals:
+    void Painted();                    // after each paint of the text
     void EvaluateRequested();          // Enter
     void LineBreakRequested();         // Ctrl+Enter (without a receiver the editor breaks the line)
     void RecalculateRequested();       // F5
