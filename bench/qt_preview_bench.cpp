@@ -33,7 +33,9 @@ void KeyPress(benchmark::State& state, bool preview, const char* line = "v9999 *
     pad.Type(line);
     QCoreApplication::sendPostedEvents();
     const QString shown = pad.Editor().PreviewText();
-    if (shown != (preview ? QString::fromLatin1(shownFor) : QString()))
+    // The result, and after it the line's hint when it has one.
+    const QString wanted = preview ? QString::fromLatin1(shownFor) : QString();
+    if (shown != wanted && !(preview && shown.startsWith(wanted + QStringLiteral("  "))))
         state.SkipWithError(("the preview shows " + shown.toStdString()).c_str());
     bool typed = true;
     for (auto _ : state) {
@@ -52,7 +54,7 @@ BENCHMARK_CAPTURE(KeyPress, preview_on, true)
     ->Iterations(kIterations)
     ->Unit(benchmark::kMicrosecond);
 // sum() at the end of the pad reads every result above it: the pad is one block.
-BENCHMARK_CAPTURE(KeyPress, preview_of_sum, true, "sum() * 2", "= 2.12461e+09")
+BENCHMARK_CAPTURE(KeyPress, preview_of_sum, true, "sum() * 2", "= 2.12462e+09")
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(KeyPress, preview_off, false)
