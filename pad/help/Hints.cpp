@@ -227,6 +227,19 @@ std::string FullDigits(const KInterpreter& pad, const KValue& number) {
     return gap >= kHalfACent ? std::string(shortest, r.ptr) : "";
 }
 
+// Letters: capitals an operator took where they show, in a string the line gives or assigns, or
+// in the name an assignment sets ('AB' + 'c', X = 1); comparisons and searches, which are
+// documented to read strings in lower case, give numbers and get no hint.
+bool LettersLost(const KReading& read, const std::vector<KString>& names) {
+    if (read.lowered.IsEmpty()) return false;
+    if (read.hasTop && read.top.type == VT_String) return true;
+    for (const KValue& v : read.named)
+        if (v.type == VT_String) return true;
+    for (const KString& name : names)
+        if (View(name) == View(read.lowered)) return true;
+    return false;
+}
+
 }  // namespace
 
 const char* HintKindName(KHint::Kind kind) {
@@ -280,7 +293,7 @@ KHint HintFor(const KInterpreter& pad, std::string_view whole, KResultBlock* abo
                         ? "the number is " + all + " (20 digits are written)"
                         : "the number is " + all + " (Precise Numbers write every digit)"};
     }
-    if (!read.lowered.IsEmpty())
+    if (LettersLost(read, names))
         return {KHint::Letters, "an operator lower-cased '" + Shown(View(read.lowered)) +
                                     "' (operators read strings in lower case)"};
     return {};

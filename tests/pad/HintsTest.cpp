@@ -112,6 +112,12 @@ TEST_F(Hints, LettersWhenAnOperatorLowerCasedCapitals) {
          "letters: an operator lower-cased 'Ada' (operators read strings in lower case)"},
         {"X = 1", "letters: an operator lower-cased 'X' (operators read strings in lower case)"},
         {"'ada'+' '+'lovelace'", "none"},
+        {"s = 'Ada' + 'B'",
+         "letters: an operator lower-cased 'Ada' (operators read strings in lower case)"},
+        // Comparisons and searches read strings in lower case by design: a number shows no loss.
+        {"'B' == 'b'", "none"},
+        {"contains('Hello', 'ELL')", "none"},
+        {"find('Hello', 'l')", "none"},
         {"toupper('ada')", "none"},  // a function of one argument keeps case
         {"'Ada'", "none"},
     });
