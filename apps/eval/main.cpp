@@ -144,7 +144,7 @@ public:
             ++lineNumber;
             // Worked out before the line acts on the session: its readings start from there.
             if (hints && output != Output::Explain && output != Output::ExplainWithProgram) {
-                const KHint hint = HintFor(interpreter, typed, &above);
+                const KHint hint = hintMaker.For(typed, &above);
                 if (hint.kind != KHint::None)
                     std::fprintf(stderr, "%ld: %s\n", lineNumber, hint.text.c_str());
             }
@@ -192,6 +192,7 @@ private:
     KInterpreter interpreter;
     KBlockTracker above;  // the results of the block above the next line
     KPad pad;
+    KHintMaker hintMaker{interpreter};  // reads the function table at its first line
 };
 
 }  // namespace

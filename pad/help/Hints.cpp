@@ -258,7 +258,11 @@ const char* HintKindName(KHint::Kind kind) {
     return "";
 }
 
-KHint HintFor(const KInterpreter& pad, std::string_view whole, KResultBlock* above) {
+namespace {
+
+// The hint of line, on the scratches own (for the pad's reading) and usual (the other one).
+KHint HintOn(const KInterpreter& pad, KScratch& own, KScratch& usual, std::string_view whole,
+             KResultBlock* above) {
     const std::string_view trimmed = KString::Trimmed(whole);
     if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos ||
         trimmed.size() > static_cast<size_t>(std::max(pad.lineLimit, 0)))
@@ -266,7 +270,6 @@ KHint HintFor(const KInterpreter& pad, std::string_view whole, KResultBlock* abo
     const std::string line(trimmed);
 
     // The names the line holds, whose values the two readings may set apart.
-    KScratch own(pad);
     own.Tokenize(line.c_str());
     std::vector<KString> names;
     for (const KToken& t : own.tokens)
@@ -278,7 +281,6 @@ KHint HintFor(const KInterpreter& pad, std::string_view whole, KResultBlock* abo
     const KReading read = Evaluate(own, line, pad.usualPrecedence, above, names);
     if (!read.ok) return {};
     if (!pad.usualPrecedence) {
-        KScratch usual(pad);
         const std::string other = OtherValue(pad, read, Evaluate(usual, line, true, above, names));
         if (!other.empty()) return {KHint::Grouping, "usual grouping gives " + other};
     }
@@ -297,4 +299,30 @@ KHint HintFor(const KInterpreter& pad, std::string_view whole, KResultBlock* abo
         return {KHint::Letters, "an operator lower-cased '" + Shown(View(read.lowered)) +
                                     "' (operators read strings in lower case)"};
     return {};
+}
+
+}  // namespace
+
+KHint HintFor(const KInterpreter& pad, std::string_view line, KResultBlock* above) {
+    KScratch own(pad), usual(pad);
+    return HintOn(pad, own, usual, line, above);
+}
+
+struct KHintMaker::KScratches {
+    explicit KScratches(const KInterpreter& pad) : own(pad), usual(pad) {}
+    KScratch own, usual;
+};
+
+KHintMaker::KHintMaker(const KInterpreter& pad) : pad(pad) {}
+
+KHintMaker::~KHintMaker() = default;
+
+KHint KHintMaker::For(std::string_view line, KResultBlock* above) {
+    if (!scratches) {
+        scratches = std::make_unique<KScratches>(pad);
+    } else {
+        scratches->own.Reset();
+        scratches->usual.Reset();
+    }
+    return HintOn(pad, scratches->own, scratches->usual, line, above);
 }

@@ -14,6 +14,7 @@
 // changed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,3 +34,18 @@ const char* HintKindName(KHint::Kind kind);
 // above (when given) holds the results above the line, for sum() and avg(). A line that Enter
 // does not read (too long for the pad's limit, or holding a NUL byte) gets none.
 KHint HintFor(const KInterpreter& pad, std::string_view line, KResultBlock* above = nullptr);
+
+// HintFor for one pad line after line (Enter, Recalculate): its scratch interpreters are made
+// once, which is most of what a short line's hint costs. The pad must outlive it, and its
+// function table must not change meanwhile.
+class KHintMaker {
+public:
+    explicit KHintMaker(const KInterpreter& pad);
+    ~KHintMaker();
+    KHint For(std::string_view line, KResultBlock* above);
+
+private:
+    struct KScratches;
+    const KInterpreter& pad;
+    std::unique_ptr<KScratches> scratches;  // made at the first line
+};

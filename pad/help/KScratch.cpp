@@ -15,6 +15,18 @@ KScratch::KScratch(const KInterpreter& pad) : pad(pad) {
         functions[functions.Add()] = f;
 }
 
+void KScratch::Reset() {
+    caseSensitive = pad.caseSensitive;
+    usualPrecedence = pad.usualPrecedence;
+    preciseNumbers = pad.preciseNumbers;
+    lineLimit = pad.lineLimit;
+    host = nullptr;
+    ClearStack();
+    variables.Clear();
+    KInterpreter::FindVar(KString());  // the index follows the emptied table
+    whole = false;
+}
+
 int KScratch::FindVar(const KString& name) {
     const int mine = KInterpreter::FindVar(name);
     if (mine >= 0 || whole) return mine;

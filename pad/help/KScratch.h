@@ -13,6 +13,9 @@
 class KScratch : public KInterpreter {
 public:
     explicit KScratch(const KInterpreter& pad);
+    // As though made anew for the pad as it is now (its switches, none of its variables read
+    // yet), keeping the function table it copied: the pad's must not have changed since.
+    void Reset();
 
     int FindVar(const KString& name) override;
     bool OnReadVar(const KInstruction& instruction) override;

@@ -152,6 +152,28 @@ TEST_F(Hints, ExplanationShowsTheHint) {
     EXPECT_EQ(ExplanationText(ExplainLine(pad, "1+2"), false).find("hint:"), std::string::npos);
 }
 
+// A hint maker reuses its scratch interpreters from line to line: over a session of lines (the
+// same rows as above), it says what HintFor says of each, with the pad as it stands then.
+TEST(HintMaker, SaysWhatHintForSays) {
+    KInterpreter pad;
+    pad.RegisterBuiltins();
+    RegisterPadFunctions(pad);
+    KHintMaker maker(pad);
+    const char* lines[] = {
+        "x = 1200",          "x-450+300-75", "y = 'Ada' + 'B'", "y + x", "5*", "2^64", "1 2", "#",
+        "x = x * 2 + 1 - 1", "foo",          "x-450+300-75",    "pi * 2"};
+    for (const bool usual : {false, true}) {
+        pad.usualPrecedence = usual;
+        for (const char* line : lines) {
+            const KHint plain = HintFor(pad, line);
+            const KHint made = maker.For(line, nullptr);
+            EXPECT_EQ(made.kind, plain.kind) << line;
+            EXPECT_EQ(made.text, plain.text) << line;
+            pad.CompileAndRun(line);
+        }
+    }
+}
+
 // On a pad: Enter and Recalculate put each typed line's hint on the first result line under it;
 // an error line, an edited result and a line without a hint have none.
 class PadHints : public ::testing::Test {
@@ -160,7 +182,7 @@ protected:
         in.RegisterBuiltins();
         RegisterPadFunctions(in);
         pad.UseHints([this](std::string_view line, KResultBlock& above) {
-            return HintFor(in, line, &above).text;
+            return maker.For(line, &above).text;
         });
     }
     void Type(const char* line) {
@@ -181,6 +203,7 @@ protected:
     KInterpreter in;
     KMemoryTextBox box;
     KPad pad{box, in};
+    KHintMaker maker{in};
 };
 
 TEST_F(PadHints, EnterAndRecalculatePlaceThem) {

@@ -265,7 +265,7 @@ void CLintrelDlg::ShowHints(bool on) {
     // three times more).
     pad.UseHints([this](std::string_view line, KResultBlock& above) {
         if (line.size() > kWindowExplainLimit) return std::string();
-        return HintFor(interpreter, line, &above).text;
+        return hintMaker.For(line, &above).text;
     });
 }
 

@@ -15,6 +15,7 @@
 
 #include "config/KConfig.h"
 #include "pad/KPad.h"
+#include "pad/help/Hints.h"
 #include "pad/qt/KQtPadWindow.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/app/KMessageBar.h"
@@ -96,6 +97,8 @@ private:
                               [this](const QTextBlock& b) { textBox.Highlighter().Restyle(b); }};
     KQtPadWindow padWindow{*this};
     KPad pad{textBoxAdapter, interpreter};
+    KHintMaker hintMaker{
+        interpreter};  // the hints of Enter and F5 (after the functions' registration)
     KResultPreview preview{textBox, textBoxAdapter, interpreter};
     KPadSaver saver{textBoxAdapter, padWindow, config};
     KQtAutosave autosave{saver, textBox, *this};
