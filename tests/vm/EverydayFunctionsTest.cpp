@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/vm/LineResult.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -13,14 +14,6 @@ struct Row {
     const char* single;   // without precise numbers
     const char* precise;  // with them; null: as single
 };
-
-std::string Result(KInterpreter& in, const char* line) {
-    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
-    if (in.StackDepth() == 0) return "nothing";
-    const KValue& top = in.stack.Last();
-    if (top.type == VT_Number) return in.NumberTextOf(top).CStr();
-    return std::string("'") + top.text.CStr() + "'";
-}
 
 // Runs each row on a fresh interpreter in both modes (a row may set a variable for the next
 // line of the same row: lines are separated by "; ").
@@ -35,7 +28,7 @@ void Check(std::initializer_list<Row> rows, bool usualPrecedence = false) {
             for (size_t start = 0; start <= lines.size();) {
                 size_t end = lines.find("; ", start);
                 if (end == std::string::npos) end = lines.size();
-                last = Result(in, lines.substr(start, end - start).c_str());
+                last = WrittenLineResult(in, lines.substr(start, end - start).c_str());
                 start = end + 2;
             }
             EXPECT_EQ(last, precise && r.precise ? r.precise : r.single)

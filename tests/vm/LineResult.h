@@ -15,6 +15,16 @@ struct LineRow {
     const char* result;
 };
 
+// LineResult with numbers as Enter writes them in the interpreter's numbers ("%g", or "%.20g"
+// with precise numbers; every NaN with its sign).
+inline std::string WrittenLineResult(KInterpreter& in, const char* line) {
+    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
+    if (in.StackDepth() == 0) return "nothing";
+    const KValue& top = in.stack.Last();
+    if (top.type == VT_Number) return in.NumberTextOf(top).CStr();
+    return std::string("'") + top.text.CStr() + "'";
+}
+
 inline std::string LineResult(KInterpreter& in, const char* line) {
     if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
     if (in.StackDepth() == 0) return "nothing";

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "tests/vm/LineResult.h"
 #include "vm/KInterpreter.h"
 
 namespace {
@@ -19,11 +20,7 @@ struct Row {
 };
 
 std::string Result(KInterpreter& in, const char* line) {
-    if (!in.CompileAndRun(line)) return std::string("error: ") + in.errorText.CStr();
-    if (in.StackDepth() == 0) return "nothing";
-    const KValue& top = in.stack.Last();
-    if (top.type == VT_Number) return in.NumberTextOf(top).CStr();
-    return std::string("'") + top.text.CStr() + "'";
+    return WrittenLineResult(in, line);
 }
 
 class Precise : public ::testing::Test {
