@@ -274,7 +274,7 @@ void KPad::EvaluateAll(bool rewrite) {
     int i = settleRun(0, {}, KLineKind::Result);  // lines Enter wrote above every typed line
     if (caretAt < 0 && caretLine < i) caretAt = 0;
     while (i < count) {
-        const std::string& line = lines[static_cast<size_t>(i)];
+        std::string& line = lines[static_cast<size_t>(i)];
         const KLineKind kind = kinds[static_cast<size_t>(i)];
         if (i == caretLine)
             caretAt = newOffset + std::min<int64_t>(selEnd - starts[static_cast<size_t>(i)],
@@ -283,12 +283,20 @@ void KPad::EvaluateAll(bool rewrite) {
         ++newLine;
         std::vector<std::string> fresh;
         KLineKind freshKind = KLineKind::Result;
-        // As Enter reads it: trimmed.
-        const std::string typed(kind == KLineKind::Input ? KString::Trimmed(line) : "");
+        // As Enter reads it: trimmed, where it stands (a long line is not copied), with a NUL
+        // after it while it is evaluated.
+        const std::string_view typed =
+            kind == KLineKind::Input ? KString::Trimmed(line) : std::string_view();
         std::string_view out;
         std::string hint;
-        if (!typed.empty()) hint = HintBefore(typed, block);
-        if (!typed.empty() && Evaluate(typed, block, out, freshKind)) fresh = OutcomeLines(out);
+        if (!typed.empty()) {
+            const size_t end = static_cast<size_t>(typed.data() - line.data()) + typed.size();
+            const char after = line[end];
+            line[end] = 0;
+            hint = HintBefore(typed, block);
+            if (Evaluate(typed, block, out, freshKind)) fresh = OutcomeLines(out);
+            line[end] = after;
+        }
         if (hints && freshKind == KLineKind::Result && !fresh.empty()) {
             hinted.emplace_back(newLine, hint);
             pendingHint = std::move(hint);

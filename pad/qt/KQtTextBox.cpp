@@ -220,14 +220,19 @@ int KQtTextBox::LineFromChar(int pos) {
 int KQtTextBox::GetLine(int i, char* buffer, int max) {
     QTextBlock block = LineBlock(i);
     if (!block.isValid() || max <= 0) return 0;
-    std::string bytes;
+    // Piece by piece into the buffer: a line of hundreds of megabytes is not held a second
+    // time on its way out.
+    std::string piece;
+    size_t n = 0;
     do {
-        AppendUtf8(block.text(), bytes);
+        piece.clear();
+        AppendUtf8(block.text(), piece);
+        const size_t taken = std::min(piece.size(), static_cast<size_t>(max) - n);
+        std::memcpy(buffer + n, piece.data(), taken);
+        n += taken;
         block = block.next();
-    } while (block.isValid() && !StartsLine(block) && bytes.size() < static_cast<size_t>(max));
-    const int n = static_cast<int>(std::min(bytes.size(), static_cast<size_t>(max)));
-    std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
-    return n;
+    } while (block.isValid() && !StartsLine(block) && n < static_cast<size_t>(max));
+    return static_cast<int>(n);
 }
 
 int KQtTextBox::LineLength(int i) {
