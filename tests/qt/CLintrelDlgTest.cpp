@@ -727,6 +727,54 @@ private slots:
         QCOMPARE(saved(), edited);
     }
 
+    // At the edge of a piece of a long line, the keys that move over or delete one character
+    // do so as though the pieces were one: Backspace at a piece's start deletes the character
+    // before it, Delete at a piece's end the one after it, Left and Right move one character.
+    void KeysAtAPieceEdge_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("atStart");  // the caret at the start of piece 2, or the end of 1
+        QTest::addColumn<int>("removed");   // the byte of the line that goes, -1: none
+        QTest::addColumn<int>("typedAt");   // where a typed X then stands in the line
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true << 8191 << 8191;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false << 8192 << 8192;
+        QTest::newRow("Left") << int(Qt::Key_Left) << true << -1 << 8191;
+        QTest::newRow("Right") << int(Qt::Key_Right) << false << -1 << 8193;
+    }
+
+    void KeysAtAPieceEdge() {
+        QFETCH(int, key);
+        QFETCH(bool, atStart);
+        QFETCH(int, removed);
+        QFETCH(int, typedAt);
+        QByteArray line;
+        for (int i = 0; i < 70000; ++i)
+            line += char('a' + i % 26);
+        config->SetInt(Key("Text/Lines"), 1, -1);
+        config->SetString(Key("Text/Line_0"), KString(line.constData()), -1);
+        CLintrelDlg dlg(*config);
+        QVERIFY(Open(dlg));
+        QPlainTextEdit& editor = Editor(dlg);
+        QCOMPARE(editor.document()->blockCount(), 9);  // 8 pieces of 8192 and one of 4464
+        QTextCursor caret(editor.document()->findBlockByNumber(atStart ? 1 : 0));
+        if (!atStart) caret.movePosition(QTextCursor::EndOfBlock);
+        editor.setTextCursor(caret);
+        // The line as a save stores it (the pieces joined).
+        auto saved = [&] {
+            dlg.StoreBeforeExit();
+            return QByteArray(config->GetString(Key("Text/Line_0"), "", -1).CStr());
+        };
+        QTest::keyClick(&editor, Qt::Key(key));
+        QByteArray edited = line;
+        if (removed >= 0) edited.remove(removed, 1);
+        QCOMPARE(saved(), edited);
+        QTest::keyClicks(&editor, "X");
+        QCOMPARE(saved(), QByteArray(edited).insert(removed >= 0 ? removed : typedAt, 'X'));
+        QCOMPARE(config->GetInt(Key("Text/Lines"), 0, -1), 1);
+        while (editor.document()->isUndoAvailable())
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(saved(), line);
+    }
+
     // The preview shows what Enter would write, changes nothing, and goes on Enter.
     void PreviewChangesNothing() {
         CLintrelDlg dlg(*config);

@@ -228,8 +228,42 @@ void KPadEditor::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    if (!CrossPieceEdge(*event)) QPlainTextEdit::keyPressEvent(event);
     if (help) help->AfterKey(*event);
+}
+
+bool KPadEditor::CrossPieceEdge(QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) return false;
+    const QTextBlock block = cursor.block();
+    const bool atStart = cursor.positionInBlock() == 0 && ContinuesLine(block);
+    const bool atEnd = cursor.atBlockEnd() && block.next().isValid() && ContinuesLine(block.next());
+    switch (event.key()) {
+        case Qt::Key_Backspace:
+            if (!atStart) return false;
+            cursor.movePosition(QTextCursor::PreviousCharacter);
+            cursor.deletePreviousChar();
+            break;
+        case Qt::Key_Delete:
+            if (!atEnd) return false;
+            cursor.movePosition(QTextCursor::NextCharacter);
+            cursor.deleteChar();
+            break;
+        case Qt::Key_Left:
+            if (!atStart) return false;
+            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor, 2);
+            break;
+        case Qt::Key_Right:
+            if (!atEnd) return false;
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 2);
+            break;
+        default:
+            return false;
+    }
+    setTextCursor(cursor);
+    event.accept();
+    return true;
 }
 
 void KPadEditor::wheelEvent(QWheelEvent* event) {

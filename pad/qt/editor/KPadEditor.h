@@ -118,6 +118,11 @@ protected:
 private:
     // Shows the text at points (clamped) and signals it.
     void Zoom(int points);
+    // Backspace, Delete, Left or Right at the edge of a piece of a long line (KQtLineMark.h),
+    // where the block break is no character: done as if the break were not there (Backspace
+    // deletes the character before it, Right moves past the character after it). False for any
+    // other key or place, which the editor handles as usual.
+    bool CrossPieceEdge(QKeyEvent& event);
     void RefreshStyles();  // the highlighter follows the palette
     void StyleShownLines();
     // Whether the caret's line lies wholly within a viewport of height.
