@@ -75,10 +75,11 @@ void KPad::OnEnter() {
         KString::Trimmed(std::string_view(buffer, static_cast<size_t>(n)));
     if (typed.empty()) return;
     buffer[typed.data() + typed.size() - buffer] = 0;
-    const std::string hint = HintBefore(typed, BlockAbove(line));
+    KResultBlock& above = BlockAbove(line);
+    const std::string hint = HintBefore(typed, above);
     std::string_view out;
     KLineKind kind = KLineKind::Result;
-    if (!Evaluate(typed, BlockAbove(line), out, kind)) return;
+    if (!Evaluate(typed, above, out, kind)) return;
     const int written = WriteOutcome(out, kind);
     if (kind == KLineKind::Result && !hint.empty()) textBox.SetLineHint(written, hint);
 }
@@ -233,11 +234,11 @@ void KPad::EvaluateAll(bool rewrite) {
     int newLine = 0;        // the index of the line being passed in the new text
     int64_t newOffset = 0;  // where the line being passed starts in the new text
     int64_t caretAt = -1;   // the caret's byte in the new text
-    // The run of outcome lines starting at first, from the old text; and the run the new text
-    // has there, compared and kept as an edit when they differ.
     // Without rewriting, the hints go on the results that stand as they would be written.
     std::vector<std::pair<int, std::string>> standing;
     std::string pendingHint;  // of the typed line whose run is settled next
+    // The run of outcome lines starting at first, from the old text; and the run the new text
+    // has there, compared and kept as an edit when they differ (and the text is rewritten).
     auto settleRun = [&](int first, std::vector<std::string> fresh, KLineKind kind) {
         int end = first;
         while (end < count && IsOutcome(kinds[static_cast<size_t>(end)]))
@@ -264,7 +265,7 @@ void KPad::EvaluateAll(bool rewrite) {
         if (same && kind == KLineKind::Result && !fresh.empty())
             standing.emplace_back(first, std::move(pendingHint));
         pendingHint.clear();
-        if (!same) {
+        if (!same && rewrite) {
             const size_t n = fresh.size();
             edits.push_back({first, end, std::move(fresh), std::vector<KLineKind>(n, kind)});
         }
@@ -298,7 +299,7 @@ void KPad::EvaluateAll(bool rewrite) {
             line[end] = after;
         }
         if (hints && freshKind == KLineKind::Result && !fresh.empty()) {
-            hinted.emplace_back(newLine, hint);
+            if (rewrite) hinted.emplace_back(newLine, hint);
             pendingHint = std::move(hint);
         }
         block.Line(line, kind);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "vm/KValue.h"
 
@@ -39,6 +40,8 @@ struct KConstantEntry {
 
 // pi and e.
 std::span<const KConstantEntry> BuiltinConstants();
+// The constant of that name, or null.
+const KConstantEntry* FindConstant(std::string_view name);
 
 bool BinaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);
 bool UnaryBuiltins(KInterpreter& interpreter, const KInstruction& instruction);

@@ -61,12 +61,12 @@ bool KInterpreter::OnReadVar(const KInstruction& ins) {
         return true;
     }
     // pi and e, while no variable of theirs is set.
-    for (const KConstantEntry& c : BuiltinConstants()) {
-        if (ins.operand.Compare(c.name) != 0) continue;
+    if (const KConstantEntry* c = FindConstant(
+            std::string_view(ins.operand.CStr(), static_cast<size_t>(ins.operand.Length())))) {
         if (preciseNumbers)
-            PushPrecise(PreciseOfText(c.precise));
+            PushPrecise(PreciseOfText(c->precise));
         else
-            PushNumber(static_cast<float>(c.single));
+            PushNumber(static_cast<float>(c->single));
         return true;
     }
     // The pieces are gathered in one growing buffer: with many variables, appending to a

@@ -129,6 +129,12 @@ std::span<const KConstantEntry> BuiltinConstants() {
     return kConstants;
 }
 
+const KConstantEntry* FindConstant(std::string_view name) {
+    for (const KConstantEntry& c : kConstants)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
 void KInterpreter::RegisterBuiltins() {
     for (const KFunctionEntry& b : kBuiltins)
         RegisterFunction(b.name, b.argumentCount, b.callback);

@@ -77,25 +77,22 @@ std::string ValueLabel(const KInterpreter& pad, const KVariable& v) {
     return v.name.CStr();
 }
 
-// The reference's entries of the functions a user calls by name, made once.
-const std::vector<KReferenceEntry>& CallableEntries() {
-    static const std::vector<KReferenceEntry> entries = [] {
-        std::vector<KReferenceEntry> callable;
-        for (KReferenceEntry& e : ReferenceEntries(false))
-            if (e.section == "FUNCTIONS" || e.section == "PAD FUNCTIONS")
-                callable.push_back(std::move(e));
-        return callable;
-    }();
-    return entries;
-}
+// The reference's entries of the names completion offers, made once: the functions a user calls
+// by name, and the constants.
+struct KOfferedEntries {
+    std::vector<KReferenceEntry> callable, constants;
+};
 
-// The reference's entries of the constants, made once.
-const std::vector<KReferenceEntry>& ConstantEntries() {
-    static const std::vector<KReferenceEntry> entries = [] {
-        std::vector<KReferenceEntry> constants;
-        for (KReferenceEntry& e : ReferenceEntries(false))
-            if (e.section == "CONSTANTS") constants.push_back(std::move(e));
-        return constants;
+const KOfferedEntries& OfferedEntries() {
+    static const KOfferedEntries entries = [] {
+        KOfferedEntries offered;
+        for (KReferenceEntry& e : ReferenceEntries(false)) {
+            if (e.section == "FUNCTIONS" || e.section == "PAD FUNCTIONS")
+                offered.callable.push_back(std::move(e));
+            else if (e.section == "CONSTANTS")
+                offered.constants.push_back(std::move(e));
+        }
+        return offered;
     }();
     return entries;
 }
@@ -117,7 +114,7 @@ KCompletionWord CompletionWordAt(const std::string& line, int caret, bool inComm
 
 std::vector<KCompletion> CompletionsFor(const KInterpreter& pad, const std::string& prefix) {
     std::vector<KCompletion> offered;
-    for (const KReferenceEntry& e : CallableEntries()) {
+    for (const KReferenceEntry& e : OfferedEntries().callable) {
         const int f = pad.FindFunction(e.name.c_str());
         if (f < 0 || !StartsWithNoCase(e.name, prefix)) continue;
         const KFunction& function = pad.functions[f];
@@ -132,7 +129,7 @@ std::vector<KCompletion> CompletionsFor(const KInterpreter& pad, const std::stri
         offered.push_back(std::move(c));
     }
     // A constant while no variable takes its name (the variable is offered then).
-    for (const KReferenceEntry& e : ConstantEntries()) {
+    for (const KReferenceEntry& e : OfferedEntries().constants) {
         if (!StartsWithNoCase(e.name, prefix) || pad.FindOwnVar(e.name) >= 0) continue;
         KCompletion c;
         c.kind = KCompletion::Builtin;

@@ -99,6 +99,10 @@ int TextEnd(const ParseNode* n) {
             return n->at + n->text.Length() + 2;  // with its quotes
         case NK_Group:
             return n->at + 1;  // its "("; the ")" is found in the line
+        case NK_Call:
+            // An operator's call is named after its function, not its operator: its operands
+            // reach further than it does.
+            return n->fromOperator ? n->at + 1 : n->at + n->text.Length();
         default:
             return n->at + n->text.Length();
     }
@@ -162,8 +166,8 @@ std::vector<const ParseNode*> LeftOutNodes(const ParseNode* root) {
 }
 
 // LeftOut: the parts of line not evaluated, separated by ", ", or "".
-std::string LeftOutText(KScratch& scratch, std::string_view line) {
-    ParseNode* tree = scratch.Parse(std::string(line).c_str());
+std::string LeftOutText(KScratch& scratch, const std::string& line) {
+    ParseNode* tree = scratch.Parse(line.c_str());
     if (!tree) return "";
     std::vector<KSpan> spans;
     for (const ParseNode* n : LeftOutNodes(tree)) {

@@ -6,13 +6,10 @@
 #include "vm/Builtins.h"
 
 KScratch::KScratch(const KInterpreter& pad) : pad(pad) {
-    caseSensitive = pad.caseSensitive;
-    usualPrecedence = pad.usualPrecedence;
-    preciseNumbers = pad.preciseNumbers;
-    lineLimit = pad.lineLimit;
     // The table as it stands (its names are unique): its index is made once, at the first call.
     for (const KFunction& f : pad.functions)
         functions[functions.Add()] = f;
+    Reset();
 }
 
 void KScratch::Reset() {
@@ -40,12 +37,10 @@ int KScratch::FindVar(const KString& name) {
 
 bool KScratch::OnReadVar(const KInstruction& instruction) {
     // A name that is no variable fails with the list of them all, unless it is a constant.
-    if (!whole && FindVar(instruction.operand) < 0) {
-        bool constant = false;
-        for (const KConstantEntry& c : BuiltinConstants())
-            constant = constant || instruction.operand.Compare(c.name) == 0;
-        if (!constant) MakeWhole();
-    }
+    const KString& name = instruction.operand;
+    if (!whole && FindVar(name) < 0 &&
+        !FindConstant(std::string_view(name.CStr(), static_cast<size_t>(name.Length()))))
+        MakeWhole();
     return KInterpreter::OnReadVar(instruction);
 }
 

@@ -97,8 +97,9 @@ private:
                               [this](const QTextBlock& b) { textBox.Highlighter().Restyle(b); }};
     KQtPadWindow padWindow{*this};
     KPad pad{textBoxAdapter, interpreter};
-    KHintMaker hintMaker{
-        interpreter};  // the hints of Enter and F5 (after the functions' registration)
+    // The hints of Enter and F5; it copies the function table at its first line, after the
+    // registration.
+    KHintMaker hintMaker{interpreter};
     KResultPreview preview{textBox, textBoxAdapter, interpreter};
     KPadSaver saver{textBoxAdapter, padWindow, config};
     KQtAutosave autosave{saver, textBox, *this};

@@ -128,9 +128,7 @@ bool KPadHighlighter::TokenStyle(int32_t kind, const char* text, KPadStyle& styl
         const int f = interpreter.FindFunction(text);
         if (f < 0) {
             // pi and e are the language's own names, also where a variable has taken one.
-            style = KPadStyle::Name;
-            for (const KConstantEntry& c : BuiltinConstants())
-                if (std::strcmp(c.name, text) == 0) style = KPadStyle::Builtin;
+            style = FindConstant(text) ? KPadStyle::Builtin : KPadStyle::Name;
         } else {
             style = interpreter.functions[f].callback == PadFunctions ? KPadStyle::HostFunction
                                                                       : KPadStyle::Builtin;
