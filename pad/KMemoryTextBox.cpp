@@ -183,6 +183,15 @@ void KMemoryTextBox::SetBytes(std::string_view bytes) {
     NoteEdit(0, 0);
 }
 
+void KMemoryTextBox::SetLines(int count, const std::function<std::string_view(int)>& line) {
+    std::string joined;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) joined += "\r\n";
+        joined += line(i);
+    }
+    SetBytes(joined);
+}
+
 int KMemoryTextBox::LineCount() {
     return 1 + CountBreaks(text.data(), text.data() + text.size());
 }

@@ -23,6 +23,8 @@ public:
     void SetText(const char* newText) override;
     // SetText of bytes that may hold NUL bytes, as a line read from a file may.
     void SetBytes(std::string_view bytes);
+    // Lines may hold NUL bytes too.
+    void SetLines(int count, const std::function<std::string_view(int)>& line) override;
     int LineCount() override;
     int LineLength(int i) override;
     void SetSelection(int start, int end) override;

@@ -206,6 +206,45 @@ void KPad::RestoreVariables() {
     EvaluateAll(false);
 }
 
+void KPad::MarkOutcomes() {
+    const int count = textBox.LineCount();
+    std::vector<std::string> lines(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines[static_cast<size_t>(i)] = ReadWholeLine(textBox, i);
+    interpreter.variables.Clear();
+    interpreter.ClearStack();
+    KBlockTracker block;
+    for (int i = 0; i < count;) {
+        std::string& line = lines[static_cast<size_t>(i)];
+        const std::string_view typed = KString::Trimmed(line);
+        ++i;
+        if (typed.empty()) {
+            block.Line(line, KLineKind::Input);
+            continue;
+        }
+        const size_t end = static_cast<size_t>(typed.data() - line.data()) + typed.size();
+        const char after = line[end];
+        line[end] = 0;
+        std::string_view out;
+        KLineKind kind = KLineKind::Result;
+        const bool wrote = Evaluate(typed, block, out, kind);
+        line[end] = after;
+        block.Line(line, KLineKind::Input);
+        if (!wrote) continue;
+        const std::vector<std::string> fresh = OutcomeLines(out);
+        if (static_cast<size_t>(count - i) < fresh.size()) continue;
+        bool same = true;
+        for (size_t k = 0; same && k < fresh.size(); ++k)
+            same = lines[static_cast<size_t>(i) + k] == fresh[k];
+        if (!same) continue;
+        for (size_t k = 0; k < fresh.size(); ++k) {
+            textBox.SetLineKind(i, kind);
+            block.Line(fresh[k], kind);
+            ++i;
+        }
+    }
+}
+
 void KPad::EvaluateAll(bool rewrite) {
     const int count = textBox.LineCount();
     std::vector<std::string> lines(static_cast<size_t>(count));

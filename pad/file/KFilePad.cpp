@@ -1,0 +1,118 @@
+#include "pad/file/KFilePad.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "pad/file/FileMarks.h"
+#include "support/Paths.h"
+#include "support/ReplaceFile.h"
+
+std::string PadSaveErrorText(int error) {
+    if (error == kChangedOnDisk) return "another program changed the file since the pad read it";
+    return SaveErrorText(error);
+}
+
+mode_t NewPadFileMode() {
+    // Read from the process's status: umask() itself would change it for a moment, under
+    // another thread's feet.
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        if (FILE* f = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                unsigned value = 0;
+                if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                    mask = static_cast<mode_t>(value) & 0777;
+                    break;
+                }
+            }
+            std::fclose(f);
+        }
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+KFilePad::KFilePad(const std::string& path) : realPath(RealFilePath(path.c_str())) {}
+
+KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config) {
+    KPadFileText text = ReadPadFile(realPath);
+    if (!text.Usable()) return text;
+    format = text.format;
+    stamp = text.stamp;
+    savedHash = text.hash;
+    known = true;
+    box.SetLines(static_cast<int>(text.lines.size()),
+                 [&text](int i) -> std::string_view { return text.lines[static_cast<size_t>(i)]; });
+    box.SetSelection(0, 0);
+    if (text.status == KPadFileStatus::Read &&
+        !(config && RestoreFileMarks(*config, realPath, text.hash, box)))
+        pad.MarkOutcomes();
+    return text;
+}
+
+std::string KFilePad::BytesOf(KTextBox& box) const {
+    const int count = box.LineCount();
+    std::vector<std::string> lines(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        lines[static_cast<size_t>(i)] = ReadWholeLine(box, i);
+    return PadFileBytes(lines, format);
+}
+
+bool KFilePad::Unsaved(KTextBox& box) const {
+    return !known || PadTextHash(BytesOf(box)) != savedHash;
+}
+
+bool KFilePad::ChangedOnDisk() {
+    if (!known) return false;
+    const KFileStamp now = FileStampOf(realPath);
+    if (now == stamp) return false;
+    // Another file, or the same one written: only another text counts.
+    const KPadFileText text = ReadPadFile(realPath);
+    if (text.status == KPadFileStatus::Missing && !stamp.exists) return false;
+    if ((text.status == KPadFileStatus::Read || text.status == KPadFileStatus::Missing) &&
+        text.hash == savedHash && text.stamp.exists == stamp.exists) {
+        stamp = text.stamp;
+        return false;
+    }
+    return true;
+}
+
+KSaveOutcome KFilePad::Save(KTextBox& box, KConfig* config, bool overwriteChanged) {
+    KSaveOutcome outcome;
+    outcome.location = realPath;
+    const std::string bytes = BytesOf(box);
+    const uint64_t hash = PadTextHash(bytes);
+    if (!overwriteChanged && ChangedOnDisk()) {
+        outcome.error = kChangedOnDisk;
+        return outcome;
+    }
+    const bool same = known && hash == savedHash && stamp.exists && FileStampOf(realPath) == stamp;
+    if (!same) {
+        RemoveStaleReplacements(realPath.c_str());
+        int error = 0;
+        if (!ReplaceFileContents(realPath.c_str(), bytes.data(), bytes.size(), &error,
+                                 NewPadFileMode())) {
+            outcome.error = error != 0 ? error : EIO;
+            return outcome;
+        }
+        stamp = FileStampOf(realPath);
+        savedHash = hash;
+        known = true;
+    }
+    if (config) {
+        StoreFileMarks(*config, realPath, hash, box);
+        NoteRecentPadFile(*config, realPath);
+    }
+    return outcome;
+}
+
+void KFilePad::MoveTo(const std::string& path) {
+    realPath = RealFilePath(path.c_str());
+    known = false;
+    stamp = {};
+}
