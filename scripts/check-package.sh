@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a configured build folder and checks what it holds: the
 # file list and dependencies against the lists kept in packaging/, the AppStream metadata
-# and the desktop entry with their validators, the man pages with groff's warnings on and
-# their LANGUAGE section against lintrel-eval --reference, and the shell completion.
+# and the desktop entry with their validators, the MIME type of pad files against
+# shared-mime-info's DTD and as update-mime-database reads it, the man pages with groff's
+# warnings on and their LANGUAGE section against lintrel-eval --reference, and the shell
+# completion.
 # Usage: scripts/check-package.sh [BUILD-FOLDER]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,7 +60,47 @@ out=$(appstreamcli validate --no-net --pedantic --strict "$metainfo" 2>&1) ||
     fail "appstreamcli validate failed"
 grep -E '^[EWIP]: ' <<<"$out" && fail "appstreamcli reported issues"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo lacks release $version"
-quiet desktop-file-validate "$root/usr/share/applications/com.quorvelmark.lintrel.desktop"
+desktop=$root/usr/share/applications/com.quorvelmark.lintrel.desktop
+quiet desktop-file-validate "$desktop"
+
+echo "== MIME type of pad files"
+mime_xml=$root/usr/share/mime/packages/com.quorvelmark.lintrel.xml
+mime_type=application/x-lintrel
+# shared-mime-info ships its DTD only inside its own database file: the validation takes it
+# from there.
+freedesktop_xml=/usr/share/mime/packages/freedesktop.org.xml
+sed -n '/^<!DOCTYPE mime-info \[/,/^\]>/{/^<!DOCTYPE/d;/^\]>/d;p}' "$freedesktop_xml" \
+    >"$work/mime-info.dtd"
+if [ ! -s "$work/mime-info.dtd" ]; then
+    fail "no DTD of shared-mime-info in $freedesktop_xml"
+elif [ ! -f "$mime_xml" ]; then
+    fail "the package lacks $mime_xml"
+else
+    quiet xmllint --noout --dtdvalid "$work/mime-info.dtd" "$mime_xml"
+    types='//*[local-name()="mime-type"]'
+    if [ "$(xmllint --xpath "count($types)" "$mime_xml")" != 1 ] ||
+        [ "$(xmllint --xpath "string($types/@type)" "$mime_xml")" != "$mime_type" ]; then
+        fail "the MIME XML does not define $mime_type alone"
+    fi
+    # The database that update-mime-database makes from it, beside the types it builds on.
+    mkdir -p "$work/mime/packages"
+    cp "$freedesktop_xml" "$mime_xml" "$work/mime/packages/"
+    XDG_DATA_DIRS=$work quiet update-mime-database "$work/mime"
+    grep -qxF "50:$mime_type:*.lintrel" "$work/mime/globs2" ||
+        fail "update-mime-database gave no glob *.lintrel for $mime_type"
+    grep -qxF "$mime_type text/plain" "$work/mime/subclasses" ||
+        fail "update-mime-database did not make $mime_type a kind of text/plain"
+    grep -qxF "$mime_type:text-x-generic" "$work/mime/generic-icons" ||
+        fail "update-mime-database gave $mime_type no generic icon text-x-generic"
+fi
+# A file manager offers the window for the type, and hands it the files chosen.
+desktop_key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(desktop_key MimeType)" = "$mime_type;" ] ||
+    fail "the desktop entry's MimeType is '$(desktop_key MimeType)', not $mime_type;"
+[[ " $(desktop_key Exec) " == *" %F "* ]] ||
+    fail "the desktop entry's Exec '$(desktop_key Exec)' does not take the files, %F"
+[ "$(xmllint --xpath 'string(/component/provides/mediatype)' "$metainfo")" = "$mime_type" ] ||
+    fail "the metainfo does not provide the media type $mime_type"
 
 echo "== man pages"
 "$eval_program" --reference >"$work/reference"

@@ -2,11 +2,11 @@
 # Installs the Debian packages Lintrel needs, only those that are missing.
 # Usage: scripts/deps.sh [build|package|test|bench|screenshot]
 #   package adds what making the Debian package needs; test adds that and what the test
-#   run needs (the validators of the package's metadata and man pages, an X server with a
-#   window manager, a headless Wayland compositor with Qt's Wayland platform, GNOME's Qt
-#   styles) and generates the German locale the number tests read under; bench adds what the
-#   benchmarks under bench/ use: an X server and window manager, valgrind, bc, and
-#   SpeedCrunch as a yardstick; screenshot what scripts/screenshot.sh needs.
+#   run needs (the validators of the package's metadata, MIME type and man pages, an X
+#   server with a window manager, a headless Wayland compositor with Qt's Wayland platform,
+#   GNOME's Qt styles) and generates the German locale the number tests read under; bench
+#   adds what the benchmarks under bench/ use: an X server and window manager, valgrind, bc,
+#   and SpeedCrunch as a yardstick; screenshot what scripts/screenshot.sh needs.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,7 +18,7 @@ fi
 if [ "$set_name" = test ]; then
     packages+=(clang libclang-rt-14-dev xvfb xauth xdotool x11-utils openbox wmctrl locales
                appstream desktop-file-utils groff-base bash-completion weston qt6-wayland
-               adwaita-qt6)
+               adwaita-qt6 libxml2-utils shared-mime-info)
 fi
 if [ "$set_name" = bench ]; then
     packages+=(libx11-dev xvfb x11-utils openbox valgrind bc time speedcrunch)
