@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <clocale>
 #include <cstdio>
@@ -14,21 +15,38 @@
 #include "config/GlobalConfig.h"
 #include "pad/qt/app/AppIcon.h"
 #include "pad/qt/app/CLintrelDlg.h"
-#include "pad/qt/app/KQuitSignals.h"
-#include "pad/qt/app/KSingleInstance.h"
+#include "pad/qt/process/KPadProcess.h"
+#include "pad/qt/process/KQuitSignals.h"
+#include "pad/qt/process/KSingleInstance.h"
 
 namespace {
 
-// The pad while it is open, and the thread it runs on, for StorePadAtExit.
-CLintrelDlg* openPad = nullptr;
+// The pads while they are open, and the thread they run on, for StorePadsAtExit.
+KPadProcess* openPads = nullptr;
 std::thread::id padThread;
 
-// exit() called while the pad is open (Qt does so when the display goes away, and so when the
-// desktop session ends): the pad's whole state goes into the store, which the store's own exit
-// handler, registered before this one and so run after it, then writes. From another thread
-// nothing is touched: the pad may be in the middle of a change.
-void StorePadAtExit() {
-    if (openPad && std::this_thread::get_id() == padThread) openPad->StoreBeforeExit();
+// exit() called while pads are open (Qt does so when the display goes away, and so when the
+// desktop session ends): the settings pad's whole state goes into the store, which the store's
+// own exit handler, registered before this one and so run after it, then writes; a pad file is
+// saved. From another thread nothing is touched: a pad may be in the middle of a change.
+void StorePadsAtExit() {
+    if (openPads && std::this_thread::get_id() == padThread) openPads->StoreBeforeExit();
+}
+
+// The files named on the command line (what Qt left of it), as absolute paths.
+QStringList FilesToOpen(int argc, char** argv) {
+    QStringList files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QFile::decodeName(argv[i]);
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg.isEmpty()) continue;
+        files.append(QFileInfo(arg).absoluteFilePath());
+    }
+    return files;
 }
 
 // The user's settings file of this program.
@@ -100,9 +118,12 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
     // (Wayland). The name is the application id of data/com.quorvelmark.lintrel.desktop.
     QApplication::setDesktopFileName(QStringLiteral("com.quorvelmark.lintrel"));
 
-    // A pad already open on these settings comes to the front instead of a second one.
+    // A pad already open on these settings comes to the front, or opens the files, instead of
+    // a second process.
+    const QStringList files = FilesToOpen(argc, argv);
     const QString settingsFile = SettingsFile();
     KSingleInstance instance(settingsFile);
+    if (!files.isEmpty()) instance.AskToOpen(files);
     switch (instance.Claim()) {
         case KSingleInstance::KRole::Raised:
             return false;
@@ -114,23 +135,37 @@ bool CLintrelApp::InitInstance(int& argc, char** argv) {
         case KSingleInstance::KRole::Alone:
             break;
     }
-    // Held while the settings are written at exit, after the window has gone.
+    // Held while the settings are written at exit, after the windows have gone.
     instance.HoldLockUntilExit();
     QApplication::setWindowIcon(LintrelIcon());
+    // The process ends when its last pad closes, not when a message window does.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    // Installed before the pad exists: a request that comes early waits in the pipe until the
-    // modal run starts, and then closes a pad whose state has been restored.
+    // Installed before the pads exist: a request that comes early waits in the pipe until the
+    // event loop starts, and then closes pads whose state has been restored.
     KQuitSignals quitSignals;
     quitSignals.Install();
 
     KConfig& config = GlobalConfig();
-    CLintrelDlg dlg(config);
-    QObject::connect(&quitSignals, &KQuitSignals::QuitRequested, &dlg, &CLintrelDlg::CloseOnSignal);
-    QObject::connect(&instance, &KSingleInstance::RaiseRequested, &dlg, &CLintrelDlg::RaisePad);
-    openPad = &dlg;
+    KPadProcess pads(config);
+    QObject::connect(&quitSignals, &KQuitSignals::QuitRequested, &pads, &KPadProcess::CloseAll);
+    QObject::connect(&instance, &KSingleInstance::RaiseRequested, &pads,
+                     &KPadProcess::ShowSettingsPad);
+    QObject::connect(&instance, &KSingleInstance::OpenRequested, &pads, &KPadProcess::OpenFiles);
+    QObject::connect(&pads, &KPadProcess::LastWindowClosed, &app, &QCoreApplication::quit);
+    openPads = &pads;
     padThread = std::this_thread::get_id();
-    std::atexit(StorePadAtExit);
-    dlg.DoModal();
-    openPad = nullptr;
+    std::atexit(StorePadsAtExit);
+    if (files.isEmpty()) {
+        pads.ShowSettingsPad();
+    } else {
+        pads.OpenFiles(files);
+    }
+    if (pads.WindowCount() > 0) {
+        QApplication::exec();
+    } else {
+        exitStatus = 1;  // none of the files could be opened: each was told
+    }
+    openPads = nullptr;
     return false;
 }

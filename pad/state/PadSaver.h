@@ -22,6 +22,7 @@
 #include "config/SettingsWrite.h"
 #include "pad/KTextBox.h"
 #include "pad/state/KPadWindow.h"
+#include "pad/state/KStepSaver.h"
 
 class KConfig;
 
@@ -37,7 +38,7 @@ struct KKeptFile {
     bool Failed() const { return error != 0; }
 };
 
-class KPadSaver {
+class KPadSaver : public KStepSaver {
 public:
     // Works on the pad's box, window and store, which must outlive it.
     KPadSaver(KTextBox& textBox, KPadWindow& window, KConfig& config)
@@ -58,17 +59,17 @@ public:
     // a step, the user's layer goes to its file in the background in that step. So the lines,
     // the rest of the state and the layer's text each take steps of their own. Returns true
     // when the autosave is done.
-    bool AutosaveStep(int maxLines);
+    bool AutosaveStep(int maxLines) override;
     // A whole autosave in one go.
     void Autosave();
     // StoreState, then the user's layer is written now, after any background write.
     KSaveOutcome SaveNow();
     // The outcome of the latest autosave written since the last call, when one was
     // (KConfig::TakeBackgroundSaves).
-    std::optional<KSaveOutcome> TakeAutosaveOutcome();
+    std::optional<KSaveOutcome> TakeAutosaveOutcome() override;
     // watcher is called (on any thread) when an autosave's outcome is there to be taken
     // (KConfig::SetBackgroundSaveWatcher); an empty one stops the calls.
-    void WatchAutosaves(std::function<void()> watcher);
+    void WatchAutosaves(std::function<void()> watcher) override;
 
 private:
     void TakeEdits();

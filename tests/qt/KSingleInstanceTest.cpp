@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-#include "pad/qt/app/KSingleInstance.h"
+#include "pad/qt/process/KSingleInstance.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "pad/qt/app/KQuitSignals.h"
+#include "pad/qt/process/KQuitSignals.h"
 
 namespace {
 
@@ -347,7 +347,8 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("--help") << QStringList{"--help"} << QString() << 0
-                                << QByteArray("Usage: lintrel [QT-OPTION]...\n") << QByteArray();
+                                << QByteArray("Usage: lintrel [QT-OPTION]... [FILE]...\n")
+                                << QByteArray();
         QTest::newRow("--version") << QStringList{"--version"} << QString() << 0
                                    << QByteArray("lintrel (Lintrel) ") << QByteArray();
         QTest::newRow("no display") << QStringList{} << QString() << 1 << QByteArray()

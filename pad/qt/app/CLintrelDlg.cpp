@@ -4,17 +4,25 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "pad/PadFunctions.h"
+#include "pad/ResultBlock.h"
+#include "pad/file/FileMarks.h"
 #include "pad/help/Explain.h"
 #include "pad/help/Hints.h"
 #include "pad/qt/app/AppIcon.h"
@@ -22,13 +30,35 @@
 #include "pad/state/PadChoices.h"
 #include "pad/state/PadState.h"
 #include "support/Log.h"
+#include "support/Paths.h"
+#include "support/ReplaceFile.h"
 
-CLintrelDlg::CLintrelDlg(KConfig& config)
+namespace {
+
+std::string Encoded(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString Decoded(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+}  // namespace
+
+CLintrelDlg::CLintrelDlg(KConfig& config) : CLintrelDlg(config, false, QString()) {}
+
+CLintrelDlg::CLintrelDlg(KConfig& config, const QString& path) : CLintrelDlg(config, true, path) {}
+
+CLintrelDlg::CLintrelDlg(KConfig& config, bool file, const QString& path)
     : config(config),
       textBox(this, interpreter),
       // The program's icon when it has one, made once for every window.
       icon(QGuiApplication::windowIcon().isNull() ? LintrelIcon() : QGuiApplication::windowIcon()),
-      bar(new KMessageBar(this)) {
+      bar(new KMessageBar(this)),
+      filePad(file ? std::make_unique<KFilePad>(path.isEmpty() ? std::string() : Encoded(path))
+                   : nullptr),
+      fileSaver(file ? std::make_unique<KFilePadSaver>(*filePad, textBoxAdapter, config)
+                     : nullptr) {
     setWindowTitle(QStringLiteral("Lintrel II"));
     // A normal application window, so that it gets its own taskbar entry and the minimise and
     // maximise buttons that a dialog would lack.
@@ -56,6 +86,317 @@ CLintrelDlg::CLintrelDlg(KConfig& config)
     connect(bar, &KMessageBar::RetryClicked, this, &CLintrelDlg::RetrySave);
     connect(&autosave, &KQtAutosave::SaveFailed, this, &CLintrelDlg::TellSaveFailed);
     connect(&autosave, &KQtAutosave::Saved, this, &CLintrelDlg::TellSaved);
+    connect(&textBox, &KPadEditor::FileCommandRequested, this, &CLintrelDlg::FileCommand);
+    textBox.ExtendFileMenu([this](QMenu* files) {
+        QMenu* recent = files->addMenu(tr("Open &Recent"));
+        int shown = 0;
+        for (const std::string& path : RecentPadFiles(this->config)) {
+            const QString file = Decoded(path);
+            if (!QFileInfo::exists(file)) continue;
+            // "&1 budget.lintrel (/home/ada/money)": the first nine with a digit.
+            const QString digit = ++shown <= 9 ? QStringLiteral("&%1 ").arg(shown) : QString();
+            QAction* action = recent->addAction(
+                digit + QFileInfo(file).fileName().replace(u'&', QStringLiteral("&&")) +
+                QStringLiteral(" (%1)").arg(
+                    QFileInfo(file).path().replace(u'&', QStringLiteral("&&"))));
+            connect(action, &QAction::triggered, this,
+                    [this, file] { emit OpenPadsRequested({file}); });
+            if (shown == 10) break;
+        }
+        recent->setEnabled(shown > 0);
+    });
+    if (!filePad) return;
+    UpdateTitle();
+    connect(textBox.document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
+    fileSaver->OnSaved([this] { textBox.document()->setModified(false); });
+    connect(bar, &KMessageBar::ChoiceClicked, this, [this](int which) {
+        if (which == 0) {
+            ReloadFile();
+        } else {
+            KeepMineAsCopy();
+        }
+    });
+    // A change on disk is looked at once the event that told of it has passed: the writer of
+    // a file replaced in steps is done by then.
+    auto check = [this] { QTimer::singleShot(0, this, &CLintrelDlg::CheckFileOnDisk); };
+    connect(&diskWatch, &QFileSystemWatcher::fileChanged, this, check);
+    connect(&diskWatch, &QFileSystemWatcher::directoryChanged, this, check);
+}
+
+QString CLintrelDlg::FilePath() const {
+    return filePad ? Decoded(filePad->RealPath()) : QString();
+}
+
+void CLintrelDlg::UpdateTitle() {
+    // The platform adds the program's name (" — Lintrel II").
+    const QString name = FilePath().isEmpty() ? tr("Untitled") : QFileInfo(FilePath()).fileName();
+    setWindowTitle(name + QStringLiteral("[*]"));
+}
+
+void CLintrelDlg::WatchFile() {
+    if (!diskWatch.files().isEmpty()) diskWatch.removePaths(diskWatch.files());
+    if (!diskWatch.directories().isEmpty()) diskWatch.removePaths(diskWatch.directories());
+    const QString path = FilePath();
+    if (path.isEmpty()) return;
+    // The folder too: a file replaced by a rename (as editors and this pad save) is another
+    // file, which a watch on the old one no longer sees.
+    diskWatch.addPath(QFileInfo(path).path());
+    if (QFileInfo::exists(path)) diskWatch.addPath(path);
+}
+
+bool CLintrelDlg::OpenPadFile() {
+    if (!filePad->RealPath().empty()) {
+        KPadFileText text;
+        textBox.StyleAfter([this, &text] { text = filePad->Open(textBoxAdapter, pad, &config); });
+        if (!text.Usable()) {
+            openProblem = Decoded(PadFileProblem(text, filePad->RealPath()));
+            return false;
+        }
+        NoteRecentPadFile(config, filePad->RealPath());
+    }
+    textBox.document()->setModified(false);
+    // As large as the settings pad, placed by the window manager.
+    resize(std::clamp(config.GetInt("Window/W", 400, KConfig::kAnyLayer), 200, 4000),
+           std::clamp(config.GetInt("Window/H", 300, KConfig::kAnyLayer), 120, 4000));
+    WatchFile();
+    return true;
+}
+
+bool CLintrelDlg::HasText() {
+    const int count = textBoxAdapter.LineCount();
+    for (int i = 0; i < count; ++i)
+        if (!IsBlankLine(ReadWholeLine(textBoxAdapter, i))) return true;
+    return false;
+}
+
+void CLintrelDlg::FileCommand(KPadCommand command) {
+    switch (command) {
+        case KPadCommand::NewPad:
+            emit NewPadRequested();
+            break;
+        case KPadCommand::OpenPad: {
+            const QStringList paths = QFileDialog::getOpenFileNames(
+                this, tr("Open Pads"),
+                FilePath().isEmpty() ? QDir::homePath() : QFileInfo(FilePath()).path(),
+                tr("Lintrel pads (*.lintrel);;All files (*)"));
+            if (!paths.isEmpty()) emit OpenPadsRequested(paths);
+            break;
+        }
+        case KPadCommand::SavePad:
+            SavePad();
+            break;
+        case KPadCommand::SavePadAs:
+            SavePadAs();
+            break;
+        default:
+            break;
+    }
+}
+
+bool CLintrelDlg::SavePad() {
+    if (!opened || closing) return false;
+    if (!filePad) {
+        RetrySave();
+        return !saveFailedShown;
+    }
+    if (filePad->RealPath().empty()) return SavePadAs();
+    if (conflict) {
+        ShowConflict();
+        return false;
+    }
+    const KSaveOutcome outcome = fileSaver->SaveNow();
+    if (!outcome.Ok()) {
+        TellSaveFailed(outcome);
+        return false;
+    }
+    TellSaved();
+    return true;
+}
+
+bool CLintrelDlg::SavePadAs(const QString& path) {
+    if (!opened || closing) return false;
+    QString target = path;
+    if (target.isEmpty()) {
+        QFileDialog dialog(this, tr("Save Pad As"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("lintrel"));
+        dialog.setNameFilters({tr("Lintrel pads (*.lintrel)"), tr("All files (*)")});
+        if (FilePath().isEmpty()) {
+            dialog.setDirectory(QDir::homePath());
+            dialog.selectFile(tr("Untitled") + QLatin1String(kPadFileExtension));
+        } else {
+            dialog.selectFile(FilePath());
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        target = dialog.selectedFiles().constFirst();
+    }
+    const QString real =
+        Decoded(RealFilePath(Encoded(QFileInfo(target).absoluteFilePath()).c_str()));
+    if (real != FilePath() && pathTaken && pathTaken(real)) {
+        bar->ShowMessage(tr("%1 is open in another pad window: save this pad under another name, "
+                            "or close that window first.")
+                             .arg(real),
+                         false);
+        return false;
+    }
+    if (!filePad) {
+        // The settings pad stays as it is: its text goes to the file, which opens beside it.
+        KFilePad copy(Encoded(real));
+        const KSaveOutcome outcome = copy.Save(textBoxAdapter, &config, true);
+        if (!outcome.Ok()) {
+            TellSaveFailed(outcome);
+            return false;
+        }
+        emit OpenPadsRequested({real});
+        return true;
+    }
+    filePad->MoveTo(Encoded(real));
+    const KSaveOutcome outcome = fileSaver->SaveNow(true);
+    conflict = false;
+    fileSaver->Pause(false);
+    UpdateTitle();
+    WatchFile();
+    if (!outcome.Ok()) {
+        TellSaveFailed(outcome);
+        return false;
+    }
+    bar->Dismiss();
+    saveFailedShown = false;
+    return true;
+}
+
+void CLintrelDlg::CheckFileOnDisk() {
+    if (!filePad || !opened || closing || conflict || filePad->RealPath().empty()) return;
+    WatchFile();  // a file replaced is watched anew
+    if (filePad->ChangedOnDisk()) ShowConflict();
+}
+
+void CLintrelDlg::ShowConflict() {
+    conflict = true;
+    fileSaver->Pause(true);
+    bar->ShowChoice(tr("%1 was changed by another program. Reload it, or keep the pad's text as "
+                       "a copy beside it; until then the pad does not save it.")
+                        .arg(FilePath()),
+                    tr("&Reload"), tr("&Keep Mine as a Copy"));
+}
+
+void CLintrelDlg::ReloadFile() {
+    if (!filePad || closing) return;
+    KPadFileText text;
+    textBox.StyleAfter([this, &text] { text = filePad->Open(textBoxAdapter, pad, &config); });
+    if (!text.Usable()) {
+        bar->ShowMessage(Decoded(PadFileProblem(text, filePad->RealPath())), false);
+        return;
+    }
+    conflict = false;
+    fileSaver->Pause(false);
+    textBox.document()->setModified(false);
+    bar->Dismiss();
+    saveFailedShown = false;
+    variablesPending = true;
+    RestoreVariables();
+    WatchFile();
+}
+
+void CLintrelDlg::KeepMineAsCopy() {
+    if (!filePad || closing) return;
+    const QString theirs = FilePath();
+    const QString copy = CopyPathBeside(theirs);
+    filePad->MoveTo(Encoded(copy));
+    const KSaveOutcome outcome = fileSaver->SaveNow(true);
+    conflict = false;
+    fileSaver->Pause(false);
+    UpdateTitle();
+    WatchFile();
+    if (!outcome.Ok()) {
+        TellSaveFailed(outcome);
+        return;
+    }
+    saveFailedShown = false;
+    bar->ShowMessage(tr("The pad's text was saved as %1; %2 stays as the other program wrote it.")
+                         .arg(copy, theirs),
+                     false);
+}
+
+void CLintrelDlg::KeepTextWithoutUser() {
+    if (!filePad) return;
+    auto say = [](const std::string& text) { LogSystemError(("lintrel: " + text).c_str()); };
+    if (!filePad->RealPath().empty()) {
+        if (!filePad->Unsaved(textBoxAdapter)) return;
+        const KSaveOutcome outcome = fileSaver->SaveNow();
+        if (outcome.Ok()) return;
+        if (outcome.error == kChangedOnDisk) {
+            const QString copy = CopyPathBeside(FilePath());
+            filePad->MoveTo(Encoded(copy));
+            if (fileSaver->SaveNow(true).Ok()) {
+                say(outcome.location +
+                    " was changed by another program; the pad's text was "
+                    "saved as " +
+                    Encoded(copy));
+                return;
+            }
+        }
+        say("the pad could not be saved: " + outcome.location + ": " +
+            PadSaveErrorText(outcome.error));
+    } else if (!HasText()) {
+        return;
+    }
+    const QString kept = UnsavedPadPath();
+    filePad->MoveTo(Encoded(kept));
+    const KSaveOutcome outcome = fileSaver->SaveNow(true);
+    if (outcome.Ok()) {
+        say("the pad's text was kept as " + outcome.location);
+    } else {
+        say("the pad's text could not be kept: " + outcome.location + ": " +
+            PadSaveErrorText(outcome.error));
+    }
+}
+
+QString CopyPathBeside(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.dir().filePath(info.completeBaseName());
+    for (int n = 1;; ++n) {
+        const QString name =
+            stem + (n == 1 ? QStringLiteral(" (copy)") : QStringLiteral(" (copy %1)").arg(n)) +
+            suffix;
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return name;
+    }
+}
+
+QString UnsavedPadPath() {
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!data.startsWith(QLatin1Char('/')))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = data + QStringLiteral("/lintrel/unsaved");
+    MakeDirectories(Encoded(folder).c_str());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        const QString name = folder + QStringLiteral("/Untitled-") + stamp +
+                             (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) +
+                             QLatin1String(kPadFileExtension);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return name;
+    }
+}
+
+KUnsavedChoice AskAboutUnsaved(QWidget* parent) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Lintrel II"));
+    box.setText(QStringLiteral("Save the untitled pad before closing it?"));
+    box.setInformativeText(QStringLiteral("Its text is in no file yet."));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return KUnsavedChoice::Save;
+        case QMessageBox::Discard:
+            return KUnsavedChoice::Discard;
+        default:
+            return KUnsavedChoice::Cancel;
+    }
 }
 
 bool CLintrelDlg::OnInitDialog() {
@@ -91,16 +432,20 @@ bool CLintrelDlg::OnInitDialog() {
             StoreFontSize(config, textBox.FontSize(), textBox.DesktopFontSize());
     }
     KKeptFile kept;
-    textBox.StyleAfter([this, &kept] {
-        // The window is placed (and, hidden, laid out at once: KQtPadWindow) before the text
-        // arrives, with room for the scroll bar that a long text brings, so that the text is
-        // laid out once, at the window's size.
-        const Qt::ScrollBarPolicy policy = textBox.verticalScrollBarPolicy();
-        if (policy == Qt::ScrollBarAsNeeded)
-            textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        kept = saver.Restore();
-        textBox.setVerticalScrollBarPolicy(policy);
-    });
+    if (filePad) {
+        if (!OpenPadFile()) return false;
+    } else {
+        textBox.StyleAfter([this, &kept] {
+            // The window is placed (and, hidden, laid out at once: KQtPadWindow) before the text
+            // arrives, with room for the scroll bar that a long text brings, so that the text is
+            // laid out once, at the window's size.
+            const Qt::ScrollBarPolicy policy = textBox.verticalScrollBarPolicy();
+            if (policy == Qt::ScrollBarAsNeeded)
+                textBox.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            kept = saver.Restore();
+            textBox.setVerticalScrollBarPolicy(policy);
+        });
+    }
     // The variables the text's typed lines set come back once the window has shown itself
     // (a long pad takes a moment), or at once when the user acts first.
     variablesPending = true;
@@ -115,7 +460,7 @@ bool CLintrelDlg::OnInitDialog() {
     autosave.Start();
     TellKeptFile(kept);
     // What could be read of a file kept aside now stands at its place.
-    if (kept.Kept()) saver.Autosave();
+    if (kept.Kept() && !filePad) saver.Autosave();
     textBox.setFocus();
     return true;
 }
@@ -138,10 +483,14 @@ void CLintrelDlg::TellKeptFile(const KKeptFile& kept) {
 
 void CLintrelDlg::TellSaveFailed(const KSaveOutcome& outcome) {
     saveFailedShown = true;
+    if (outcome.error == kChangedOnDisk && filePad) {
+        ShowConflict();
+        return;
+    }
     bar->ShowMessage(tr("The pad could not be saved: %1: %2\nUntil a save succeeds, what you "
                         "type is kept only in this window.")
                          .arg(QFile::decodeName(outcome.location.c_str()),
-                              QString::fromLocal8Bit(SaveErrorText(outcome.error).c_str())),
+                              QString::fromLocal8Bit(PadSaveErrorText(outcome.error).c_str())),
                      true);
 }
 
@@ -153,6 +502,10 @@ void CLintrelDlg::TellSaved() {
 
 void CLintrelDlg::RetrySave() {
     if (!opened || closing) return;
+    if (filePad) {
+        SavePad();
+        return;
+    }
     const KSaveOutcome outcome = saver.SaveNow();
     if (outcome.Ok()) {
         TellSaved();
@@ -168,6 +521,10 @@ QString CLintrelDlg::BarMessage() const {
 void CLintrelDlg::StoreBeforeExit() {
     if (!opened || closing) return;
     autosave.Stop();
+    if (filePad) {
+        KeepTextWithoutUser();
+        return;
+    }
     saver.StoreState();
 }
 
@@ -198,6 +555,50 @@ KFailedSaveChoice AskAboutFailedSave(QWidget* parent, const KSaveOutcome& outcom
 
 bool CLintrelDlg::SaveAndClose(bool interactive) {
     if (closing) return true;
+    if (opened && filePad) {
+        autosave.Stop();
+        const bool untitled = filePad->RealPath().empty();
+        if (!interactive) {
+            KeepTextWithoutUser();
+        } else if (untitled && HasText()) {
+            asking = true;
+            const KUnsavedChoice choice = AskAboutUnsaved(this);
+            asking = false;
+            if (signalled) {
+                KeepTextWithoutUser();
+            } else if (choice == KUnsavedChoice::Cancel ||
+                       (choice == KUnsavedChoice::Save && !SavePadAs())) {
+                autosave.Start();
+                return false;
+            }
+        } else if (!untitled && filePad->Unsaved(textBoxAdapter)) {
+            for (KSaveOutcome outcome = fileSaver->SaveNow(); !outcome.Ok();
+                 outcome = fileSaver->SaveNow()) {
+                if (signalled) {
+                    KeepTextWithoutUser();
+                    break;
+                }
+                if (outcome.error == kChangedOnDisk) {
+                    // Neither text is lost: the pad's goes to a copy beside the other's.
+                    KeepMineAsCopy();
+                    if (!conflict && !saveFailedShown) break;
+                    autosave.Start();
+                    return false;
+                }
+                asking = true;
+                const KFailedSaveChoice choice = AskAboutFailedSave(this, outcome);
+                asking = false;
+                if (choice == KFailedSaveChoice::Cancel) {
+                    autosave.Start();
+                    return false;
+                }
+                if (choice == KFailedSaveChoice::CloseWithoutSaving) break;
+            }
+        }
+        closing = true;
+        QDialog::reject();
+        return true;
+    }
     if (opened) {
         autosave.Stop();
         for (KSaveOutcome outcome = saver.SaveNow(); !outcome.Ok(); outcome = saver.SaveNow()) {
@@ -337,11 +738,13 @@ void CLintrelDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CLintrelDlg::StoreWindow() {
+    if (filePad) return;  // the settings pad's rectangle is its own
     StoreWindowState(padWindow, config);
 }
 
 void CLintrelDlg::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) CheckFileOnDisk();
     if (opened && event->type() == QEvent::WindowStateChange) StoreWindow();
 }
 

@@ -1,4 +1,6 @@
-// CLintrelDlg: the pad window, a dialog whose whole client area is one plain-text editor.
+// CLintrelDlg: a pad window, a dialog whose whole client area is one plain-text editor. It
+// shows either the pad kept in the settings file (the one lintrel opens without a file) or a
+// pad file (an untitled one until it is saved); a process may show several (KPadProcess).
 //
 // It only adapts Qt to the pad: Enter, Ctrl+Enter and F5 go to KPad (each one undo step),
 // Ctrl+R copies the last result, Escape and the close box close the pad, opening restores the
@@ -8,13 +10,25 @@
 // user is asked what to do. A bar above the text tells at once of an autosave that failed (with
 // Retry) and of a settings file that was not wholly the pad's own and was kept aside. The
 // editor's own keys, styles and zoom are KPadEditor's.
+//
+// A pad file's window is titled with the file's name, marked while it holds unsaved changes;
+// it saves the file whole on Ctrl+S and, once it has a name, with the same quiet autosave; it
+// never places itself from the settings pad's rectangle nor stores its own. A file another
+// program changed while it is open is never saved over: the bar offers to reload it or to keep
+// the pad's text as a copy beside it. Closing an untitled pad that holds text asks first; one
+// closed or ended without a user keeps its text in the user's data folder instead.
 #pragma once
 
 #include <QDialog>
+#include <QFileSystemWatcher>
 #include <QIcon>
+#include <functional>
+#include <memory>
 
 #include "config/KConfig.h"
 #include "pad/KPad.h"
+#include "pad/file/KFilePad.h"
+#include "pad/file/KFilePadSaver.h"
 #include "pad/help/Hints.h"
 #include "pad/qt/KQtPadWindow.h"
 #include "pad/qt/KQtTextBox.h"
@@ -33,10 +47,38 @@ public:
     // A top-level window whose state lives in config, which must outlive it; its interpreter
     // starts empty.
     explicit CLintrelDlg(KConfig& config);
+    // The window of the pad file at path (absolute, or from the working directory), or of an
+    // untitled pad when path is empty.
+    CLintrelDlg(KConfig& config, const QString& path);
+
+    // Whether the window shows a pad file (or an untitled pad) rather than the settings pad.
+    bool IsFilePad() const { return filePad != nullptr; }
+    // The real path of the pad's file (links resolved); empty for an untitled pad and for the
+    // settings pad.
+    QString FilePath() const;
+    // Why OnInitDialog could not open the pad file (it then returned false).
+    QString OpenProblem() const { return openProblem; }
+    // Whether another window shows the pad file at a real path, for Save As; set by the process.
+    void SetPathTaken(std::function<bool(const QString&)> taken) { pathTaken = std::move(taken); }
+    // Ctrl+S: the pad to its file now (the settings pad: its settings file); an untitled pad
+    // asks for a name. False when it was not saved.
+    bool SavePad();
+    // Ctrl+Shift+S: the pad to the file at path (empty: asked in the desktop's file dialog),
+    // which becomes the pad's file; the settings pad writes a copy there and opens it.
+    bool SavePadAs(const QString& path = QString());
+    // The file changed on disk by another program: reloads it, or keeps the pad's text in a copy
+    // beside it, which becomes the pad's file.
+    void ReloadFile();
+    void KeepMineAsCopy();
+    // Looks whether another program changed the pad's file; when it did, the bar offers
+    // ReloadFile and KeepMineAsCopy, and the pad is not autosaved until one is chosen.
+    void CheckFileOnDisk();
 
     // Registers the built-ins and the pad's functions, takes the precedence chosen (a choice
-    // of the context menu), sets the icon, restores the text, selection and window rectangle,
-    // and gives the editor the focus. Call once, before the window is shown; returns true.
+    // of the context menu), sets the icon, restores the text, selection and window rectangle
+    // (a pad file's window: reads its file), and gives the editor the focus. Call once, before
+    // the window is shown; returns true, or false when a pad file could not be opened as a pad
+    // (it is not text, too large, unreadable: OpenProblem).
     bool OnInitDialog();
     // OnInitDialog, then the modal run until the pad closes; gives QDialog's result.
     int DoModal();
@@ -60,6 +102,12 @@ public:
     // Whether the window's placement has met its real frame: no correction is still to come.
     bool PlacementSettled() const { return padWindow.PlacementSettled(); }
 
+signals:
+    // Ctrl+N; Ctrl+O's files (absolute paths), or a copy the settings pad saved: for the
+    // process, which opens the windows.
+    void NewPadRequested();
+    void OpenPadsRequested(const QStringList& paths);
+
 public slots:
     void reject() override;  // Escape, the close box, the window menu's Close
     void accept() override;  // does nothing: the pad never closes on Enter
@@ -71,7 +119,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    CLintrelDlg(KConfig& config, bool file, const QString& path);
     void FitTextBox();
+    void FileCommand(KPadCommand command);
+    bool OpenPadFile();
+    void UpdateTitle();
+    void WatchFile();
+    void ShowConflict();
+    // A file pad closing or ending without a user: its text goes to its file, else to a copy
+    // beside it, else to the user's data folder; says where on standard error.
+    void KeepTextWithoutUser();
+    bool HasText();
     void ShowHints(bool on);  // the Hints choice
     // The variables of the text opened, as F5 would compute them, once: after the window first
     // painted, or before the first thing that could change the text or evaluate.
@@ -102,7 +160,13 @@ private:
     KHintMaker hintMaker{interpreter};
     KResultPreview preview{textBox, textBoxAdapter, interpreter};
     KPadSaver saver{textBoxAdapter, padWindow, config};
-    KQtAutosave autosave{saver, textBox, *this};
+    std::unique_ptr<KFilePad> filePad;  // null for the settings pad
+    std::unique_ptr<KFilePadSaver> fileSaver;
+    KQtAutosave autosave{fileSaver ? static_cast<KStepSaver&>(*fileSaver) : saver, textBox, *this};
+    QFileSystemWatcher diskWatch;  // the pad file and its folder
+    std::function<bool(const QString&)> pathTaken;
+    QString openProblem;
+    bool conflict = false;  // the pad's file changed on disk, and the user has not chosen yet
     bool saveFailedShown = false;   // the bar tells of a failed save
     bool opened = false;            // the pad's state has been restored
     bool closing = false;           // SaveAndClose has run
@@ -116,3 +180,14 @@ enum class KFailedSaveChoice { Retry, CloseWithoutSaving, Cancel };
 // Asks, in a message box over parent, what to do about a settings file that could not be
 // written (the outcome says which and why).
 KFailedSaveChoice AskAboutFailedSave(QWidget* parent, const KSaveOutcome& outcome);
+
+// What the user chose when closing an untitled pad that holds text.
+enum class KUnsavedChoice { Save, Discard, Cancel };
+KUnsavedChoice AskAboutUnsaved(QWidget* parent);
+
+// The first free name beside the file at path: "budget (copy).lintrel", "budget (copy
+// 2).lintrel"...
+QString CopyPathBeside(const QString& path);
+// Where an untitled pad's text is kept when no user could be asked: a new file
+// "Untitled-<date and time>.lintrel" in $XDG_DATA_HOME/lintrel/unsaved (or ~/.local/share).
+QString UnsavedPadPath();

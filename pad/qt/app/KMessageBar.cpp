@@ -10,6 +10,7 @@ KMessageBar::KMessageBar(QWidget* parent)
       icon(new QLabel(this)),
       label(new QLabel(this)),
       retry(new QPushButton(tr("&Retry"), this)),
+      second(new QPushButton(this)),
       close(new QPushButton(this)) {
     setObjectName(QStringLiteral("messageBar"));
     setFrameShape(QFrame::StyledPanel);
@@ -29,7 +30,7 @@ KMessageBar::KMessageBar(QWidget* parent)
     close->setFlat(true);
     // The keyboard stays with the text: the buttons are for the mouse, and Retry also has its
     // mnemonic.
-    for (QPushButton* button : {retry, close})
+    for (QPushButton* button : {retry, second, close})
         button->setFocusPolicy(Qt::NoFocus);
 
     auto* row = new QHBoxLayout(this);
@@ -37,15 +38,38 @@ KMessageBar::KMessageBar(QWidget* parent)
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(label, 1);
     row->addWidget(retry, 0, Qt::AlignVCenter);
+    row->addWidget(second, 0, Qt::AlignVCenter);
     row->addWidget(close, 0, Qt::AlignTop);
-    connect(retry, &QPushButton::clicked, this, &KMessageBar::RetryClicked);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (choosing) {
+            emit ChoiceClicked(0);
+        } else {
+            emit RetryClicked();
+        }
+    });
+    connect(second, &QPushButton::clicked, this, [this] { emit ChoiceClicked(1); });
+    second->hide();
     connect(close, &QPushButton::clicked, this, &KMessageBar::Dismiss);
     hide();
 }
 
 void KMessageBar::ShowMessage(const QString& text, bool withRetry) {
     label->setText(text);
+    choosing = false;
+    retry->setText(tr("&Retry"));
     retry->setVisible(withRetry);
+    second->hide();
+    show();
+    emit VisibilityChanged();
+}
+
+void KMessageBar::ShowChoice(const QString& text, const QString& first, const QString& other) {
+    label->setText(text);
+    choosing = true;
+    retry->setText(first);
+    retry->show();
+    second->setText(other);
+    second->show();
     show();
     emit VisibilityChanged();
 }

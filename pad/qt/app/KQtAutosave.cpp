@@ -4,9 +4,9 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include "pad/state/PadSaver.h"
+#include "pad/state/KStepSaver.h"
 
-KQtAutosave::KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& window)
+KQtAutosave::KQtAutosave(KStepSaver& saver, QPlainTextEdit& editor, QWidget& window)
     : saver(saver), window(window) {
     quiet.setSingleShot(true);
     quiet.setInterval(kQuietMs);

@@ -1,4 +1,4 @@
-// KQtAutosave: the pad's saves during a session, on the Qt event loop. A KPadSaver autosaves
+// KQtAutosave: the pad's saves during a session, on the Qt event loop. A KStepSaver autosaves
 // a short while (kQuietMs) after the last edit or change of a setting, when the window loses the
 // focus, and when the dialog reports an Enter (SaveAfterEnter). An autosave runs in steps of
 // kLinesPerStep lines with the event loop between them, so a long pad keeps taking keys while it is
@@ -12,7 +12,7 @@
 
 #include "config/SettingsWrite.h"
 
-class KPadSaver;
+class KStepSaver;
 class QPlainTextEdit;
 class QWidget;
 
@@ -24,7 +24,7 @@ public:
     static constexpr int kLinesPerStep = 4096;
 
     // Watches editor's text and window's focus for saver, all of which must outlive it.
-    KQtAutosave(KPadSaver& saver, QPlainTextEdit& editor, QWidget& window);
+    KQtAutosave(KStepSaver& saver, QPlainTextEdit& editor, QWidget& window);
     ~KQtAutosave() override;
 
     void Start();
@@ -47,7 +47,7 @@ private:
     void Step();
     void TakeOutcome();
 
-    KPadSaver& saver;
+    KStepSaver& saver;
     QWidget& window;
     QTimer quiet;  // runs from an edit until the text has been left alone for kQuietMs
     QTimer step;   // runs while an autosave has steps left

@@ -53,7 +53,15 @@ constexpr KMenuEntry kMenuEntries[] = {
     {KPadCommand::Explain, "&Explain This Line"},
     {KPadCommand::ExplainProgram, "E&xplain With Op Codes"},
     {KPadCommand::Complete, "Complete &Name"},
-    {KPadCommand::Reference, "Language Re&ference"},
+    {KPadCommand::Reference, "Lan&guage Reference"},
+};
+
+// The entries of the menu's File submenu, before the pads opened lately.
+constexpr KMenuEntry kFileEntries[] = {
+    {KPadCommand::NewPad, "&New Pad"},
+    {KPadCommand::OpenPad, "&Open Pads\u2026"},
+    {KPadCommand::SavePad, "&Save"},
+    {KPadCommand::SavePadAs, "Save &As\u2026"},
 };
 
 struct KStandardEntry {
@@ -194,6 +202,12 @@ void KPadEditor::RunCommand(KPadCommand command) {
             return;
         case KPadCommand::Reference:
             if (help) help->ShowReference();
+            return;
+        case KPadCommand::NewPad:
+        case KPadCommand::OpenPad:
+        case KPadCommand::SavePad:
+        case KPadCommand::SavePadAs:
+            emit FileCommandRequested(command);
             return;
     }
     ensureCursorVisible();
@@ -398,12 +412,18 @@ QMenu* KPadEditor::MakeContextMenu(QPoint pos) {
         }
     }
     menu->addSeparator();
-    for (const KMenuEntry& entry : kMenuEntries) {
-        QAction* action = menu->addAction(tr(entry.text));
+    auto add = [this](QMenu* to, const KMenuEntry& entry) {
+        QAction* action = to->addAction(tr(entry.text));
         action->setShortcut(PadShortcutFor(entry.command));
         const KPadCommand command = entry.command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-    }
+    };
+    QMenu* files = menu->addMenu(tr("&File"));
+    for (const KMenuEntry& entry : kFileEntries)
+        add(files, entry);
+    if (fileMenu) fileMenu(files);
+    for (const KMenuEntry& entry : kMenuEntries)
+        add(menu, entry);
     if (!menuActions.empty()) menu->addSeparator();
     for (QAction* action : menuActions)
         menu->addAction(action);

@@ -51,6 +51,8 @@ public:
     void KeepCaretRow(const std::function<void()>& change);
     // Adds action to the context menu, below the editor's own entries; the editor owns it.
     void AddMenuAction(QAction* action);
+    // Called with the context menu's File submenu each time the menu is made, to add to it.
+    void ExtendFileMenu(std::function<void(QMenu*)> extend) { fileMenu = std::move(extend); }
     // The context menu for a click at pos: the editor's standard entries (undo, clipboard),
     // an entry for every other command of the key table with its key beside it, and the added
     // actions. The caller owns it.
@@ -92,11 +94,13 @@ public:
     KPadHighlighter& Highlighter() { return highlighter; }
 
 signals:
-    void Painted();                    // after each paint of the text
-    void EvaluateRequested();          // Enter
-    void LineBreakRequested();         // Ctrl+Enter (without a receiver the editor breaks the line)
-    void RecalculateRequested();       // F5
-    void CopyResultRequested();        // Ctrl+R
+    void Painted();               // after each paint of the text
+    void EvaluateRequested();     // Enter
+    void LineBreakRequested();    // Ctrl+Enter (without a receiver the editor breaks the line)
+    void RecalculateRequested();  // F5
+    void CopyResultRequested();   // Ctrl+R
+    // Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S: the window and the process act on them.
+    void FileCommandRequested(KPadCommand command);
     void FontSizeChanged(int points);  // the user zoomed
     // A paste or a drop put in the text between the positions from and to; sent before the
     // edit ends (a drop that moves text also takes it away elsewhere in the same edit).
@@ -135,6 +139,7 @@ private:
     KEditorHelp* help = nullptr;
     int desktopSize;
     std::vector<QAction*> menuActions;
+    std::function<void(QMenu*)> fileMenu;
     std::function<KPreview()> previewSource;
     KPreview preview;
     bool previewStale = false;

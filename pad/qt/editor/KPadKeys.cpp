@@ -39,6 +39,10 @@ const KPadKey kPadKeys[] = {
     {Qt::Key_F2, kShift, KPadCommand::ExplainProgram},
     {Qt::Key_Space, kCtrl, KPadCommand::Complete},
     {Qt::Key_F1, kNone, KPadCommand::Reference},
+    {Qt::Key_N, kCtrl, KPadCommand::NewPad},
+    {Qt::Key_O, kCtrl, KPadCommand::OpenPad},
+    {Qt::Key_S, kCtrl, KPadCommand::SavePad},
+    {Qt::Key_S, kCtrlShift, KPadCommand::SavePadAs},
 };
 
 }  // namespace

@@ -25,6 +25,11 @@ enum class KPadCommand {
     Complete,        // the names offered for the word at the caret
     Reference,       // the language reference window
     Recalculate,     // every typed line evaluated again, what Enter wrote brought up to date
+    // Pads as files.
+    NewPad,     // a new pad window, untitled until saved
+    OpenPad,    // pad files chosen in the desktop's file dialog, each in a window
+    SavePad,    // the pad to its file now (an untitled one asks for a name)
+    SavePadAs,  // the pad to a file of another name
 };
 
 // The command of key, if any.

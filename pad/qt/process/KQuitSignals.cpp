@@ -1,4 +1,4 @@
-#include "pad/qt/app/KQuitSignals.h"
+#include "pad/qt/process/KQuitSignals.h"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "pad/qt/app/KSingleInstance.h"
+#include "pad/qt/process/KSingleInstance.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,10 +25,45 @@
 namespace {
 
 constexpr char kRaise[] = "raise\n";
+constexpr char kOpen[] = "open ";   // a path follows, then a line end
+constexpr char kOpened[] = "done";  // ends the open lines
 constexpr char kDone[] = "ok\n";
-constexpr int kStepMs = 100;         // between two attempts to reach the open pad
-constexpr int kLongestRequest = 64;  // a caller that sends more without a line end is dropped
+constexpr int kStepMs = 100;              // between two attempts to reach the open pad
+constexpr int kLongestRequest = 1 << 16;  // a caller that sends more without its end is dropped
 constexpr int kLongestLockText = 4096;
+
+// What a caller's bytes so far ask for: more to come, nothing (they can become no request), to
+// raise the pad, or to open the files of the "open" lines.
+enum class KVerdict { More, Drop, Raise, Open };
+
+constexpr qsizetype kLongestLine = 4200;  // "open " and a path of PATH_MAX bytes
+
+// Whether a line not yet ended can still become one of the lines allowed.
+bool MayBecome(const QByteArray& rest, std::initializer_list<const char*> lines) {
+    if (rest.size() > kLongestLine || rest.contains('\0')) return false;
+    for (const char* line : lines) {
+        const QByteArray whole(line);
+        if (whole.startsWith(rest) || (whole.endsWith('/') && rest.startsWith(whole))) return true;
+    }
+    return false;
+}
+
+KVerdict Judge(const QByteArray& sent, QStringList* paths) {
+    if (sent.size() > kLongestRequest) return KVerdict::Drop;
+    QList<QByteArray> lines = sent.split('\n');
+    const QByteArray rest = lines.takeLast();  // after the last line end
+    const QByteArray openPrefix = QByteArray(kOpen) + '/';
+    if (lines.isEmpty())
+        return MayBecome(rest, {"raise", openPrefix.constData()}) ? KVerdict::More : KVerdict::Drop;
+    if (lines.first() + '\n' == kRaise) return KVerdict::Raise;
+    for (const QByteArray& line : lines) {
+        if (line == kOpened && !paths->isEmpty()) return KVerdict::Open;
+        if (!line.startsWith(openPrefix) || line.contains('\0') || line.size() > kLongestLine)
+            return KVerdict::Drop;
+        paths->append(QFile::decodeName(line.mid(sizeof kOpen - 1)));
+    }
+    return MayBecome(rest, {kOpened, openPrefix.constData()}) ? KVerdict::More : KVerdict::Drop;
+}
 
 // A socket notifier that owns its descriptor: destroying it closes the socket.
 class KOwnedSocket : public QSocketNotifier {
@@ -191,7 +226,7 @@ bool IsOwnSocket(const QByteArray& path) {
 }
 
 // Asks the pad listening at path to come forward; true once it said it did.
-bool Ask(const QByteArray& path, int waitMs) {
+bool Ask(const QByteArray& path, const QByteArray& request, int waitMs) {
     sockaddr_un address;
     if (!IsOwnSocket(path) || !SocketAddress(path, address)) return false;
     KFdCloser socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
@@ -200,8 +235,9 @@ bool Ask(const QByteArray& path, int waitMs) {
     if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return false;
     if (!PeerIsUser(socket.fd)) return false;
-    const size_t length = sizeof kRaise - 1;
-    if (send(socket.fd, kRaise, length, MSG_NOSIGNAL) != static_cast<ssize_t>(length)) return false;
+    const auto length = static_cast<ssize_t>(request.size());
+    if (send(socket.fd, request.constData(), static_cast<size_t>(length), MSG_NOSIGNAL) != length)
+        return false;
     // The answer tells that the pad took the request; it comes once the pad's event loop runs.
     char answer[sizeof kDone];
     size_t got = 0;
@@ -220,12 +256,13 @@ bool Ask(const QByteArray& path, int waitMs) {
 
 }  // namespace
 
-KSingleInstance::KSingleInstance(const QString& path, int waitMs)
+KSingleInstance::KSingleInstance(const QString& path, int waitMs, bool lockBeside)
     : realPath(QFile::decodeName(RealFilePath(QFile::encodeName(path).constData()).c_str())),
-      waitMs(waitMs) {
+      waitMs(waitMs),
+      request(kRaise) {
     const QByteArray padName = PadName(realPath);
     privateFolder = PrivateFolder(padName.size());
-    if (!realPath.isEmpty()) {
+    if (!realPath.isEmpty() && lockBeside) {
         MakeDirectories(QFile::encodeName(QFileInfo(realPath).path()).constData());
         locks[0].path = realPath + QStringLiteral(".lock");
     }
@@ -291,9 +328,16 @@ bool KSingleInstance::AskHolder(int blocked, int ms) {
     for (int k = 0; k < count; ++k) {
         const KHolder holder = ReadHolder(locks[(blocked + k) % count].path);
         if (holderPid == 0) holderPid = holder.pid;
-        if (!holder.socket.isEmpty() && Ask(holder.socket, ms)) return true;
+        if (!holder.socket.isEmpty() && Ask(holder.socket, request, ms)) return true;
     }
     return false;
+}
+
+void KSingleInstance::AskToOpen(const QStringList& paths) {
+    request.clear();
+    for (const QString& path : paths)
+        request += kOpen + QFile::encodeName(path) + '\n';
+    request += QByteArray(kOpened) + '\n';
 }
 
 KSingleInstance::KRole KSingleInstance::Claim() {
@@ -366,14 +410,21 @@ void KSingleInstance::OnConnection() {
         }
         auto* caller = new KOwnedSocket(fd, this);
         connect(caller, &QSocketNotifier::activated, this, [this, caller, fd] {
-            char bytes[kLongestRequest];
+            char bytes[kLongestLine];
             const ssize_t n = recv(fd, bytes, sizeof bytes, 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
             if (n > 0) caller->request.append(bytes, n);
-            const qsizetype end = caller->request.indexOf('\n');
-            if (end < 0 && n > 0 && caller->request.size() < kLongestRequest) return;
-            if (end >= 0 && caller->request.left(end + 1) == kRaise) {
-                emit RaiseRequested();
+            QStringList paths;
+            const KVerdict verdict = Judge(caller->request, &paths);
+            if (verdict == KVerdict::More && n > 0) return;
+            const bool valid = verdict == KVerdict::Raise || verdict == KVerdict::Open;
+            const bool raise = verdict == KVerdict::Raise;
+            if (valid) {
+                if (raise) {
+                    emit RaiseRequested();
+                } else {
+                    emit OpenRequested(paths);
+                }
                 send(fd, kDone, sizeof kDone - 1, MSG_NOSIGNAL);
             }
             caller->setEnabled(false);

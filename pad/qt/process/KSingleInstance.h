@@ -19,11 +19,13 @@
 // listens on in the private folder. Files of another owner are never used, and both ends check
 // the other's user id (SO_PEERCRED) before they act on or believe a message. The exchange is
 // one line each way: "raise" from the later start, "ok" from the pad once it has come forward;
-// any other request is dropped.
+// any other request is dropped. A start with files to open sends "open <absolute path>" for each
+// and then "done" instead of "raise", and the pad that is open opens them.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSocketNotifier;
@@ -41,14 +43,18 @@ public:
 
     // For the file at path (the settings file, or any other). A pad holding a lock that has not
     // answered within waitMs milliseconds counts as not answering (stopped, or busy). The
-    // file's folder is made when missing, for the lock beside it.
-    explicit KSingleInstance(const QString& path, int waitMs = 5000);
+    // file's folder is made when missing, for the lock beside it. Without lockBeside only the
+    // lock in the private folder is taken (a pad file's: nothing is ever made beside it).
+    explicit KSingleInstance(const QString& path, int waitMs = 5000, bool lockBeside = true);
     ~KSingleInstance() override;
     KSingleInstance(const KSingleInstance&) = delete;
     KSingleInstance& operator=(const KSingleInstance&) = delete;
 
     // Takes the file for this process, or hands over to the pad that has it.
     KRole Claim();
+    // What Claim asks of a pad that holds the file: to open these files (absolute paths), each
+    // in a window of its own, rather than to come to the front.
+    void AskToOpen(const QStringList& paths);
     // Keeps the locks until the process ends, whatever becomes of this object: the settings
     // are still written at exit, after the pad's window has gone.
     void HoldLockUntilExit();
@@ -67,6 +73,8 @@ public:
 signals:
     // A later start asked this pad to come to the front.
     void RaiseRequested();
+    // A later start asked this process to open the pad files at paths (absolute).
+    void OpenRequested(const QStringList& paths);
 
 private:
     // A lock file and, while this process holds it, its descriptor.
@@ -91,7 +99,8 @@ private:
     QByteArray privateFolder;  // empty: none
     QString name;              // the socket's path once listening
     int waitMs;
-    KLock locks[2];  // beside the file, in the private folder: the order they are taken in
+    QByteArray request;  // what Claim sends a pad that holds the file
+    KLock locks[2];      // beside the file, in the private folder: the order they are taken in
     qint64 holderPid = 0;
     std::unique_ptr<QSocketNotifier> listener;  // owns the listening socket
 };
