@@ -211,13 +211,20 @@ void KPad::MarkOutcomes() {
     std::vector<std::string> lines(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         lines[static_cast<size_t>(i)] = ReadWholeLine(textBox, i);
+    std::vector<KLineKind> kinds = textBox.LineKinds();
+    kinds.resize(static_cast<size_t>(count), KLineKind::Input);
     interpreter.variables.Clear();
     interpreter.ClearStack();
     KBlockTracker block;
     for (int i = 0; i < count;) {
         std::string& line = lines[static_cast<size_t>(i)];
+        const KLineKind marked = kinds[static_cast<size_t>(i)];
         const std::string_view typed = KString::Trimmed(line);
         ++i;
+        if (marked != KLineKind::Input) {
+            block.Line(line, marked);
+            continue;
+        }
         if (typed.empty()) {
             block.Line(line, KLineKind::Input);
             continue;
@@ -235,7 +242,8 @@ void KPad::MarkOutcomes() {
         if (static_cast<size_t>(count - i) < fresh.size()) continue;
         bool same = true;
         for (size_t k = 0; same && k < fresh.size(); ++k)
-            same = lines[static_cast<size_t>(i) + k] == fresh[k];
+            same = kinds[static_cast<size_t>(i) + k] == KLineKind::Input &&
+                   lines[static_cast<size_t>(i) + k] == fresh[k];
         if (!same) continue;
         for (size_t k = 0; k < fresh.size(); ++k) {
             textBox.SetLineKind(i, kind);

@@ -45,11 +45,12 @@ public:
     // its variables; results that stand as Recalculate would write them get their hints. For a
     // pad just opened, whose text was typed in an earlier run.
     void RestoreVariables();
-    // Marks the lines of a text that came without marks (a pad file written by another program,
-    // or one whose marks were lost): evaluating the typed lines from the top as Recalculate does,
-    // the run of lines right under a typed line that reads exactly as what Enter writes for it
-    // becomes that line's result or error; every other line stays input. The text is not
-    // changed; the interpreter is left with the variables the typed lines set.
+    // Marks the lines of a text that came without all its marks (a pad file written by another
+    // program, or one whose marks were lost): evaluating the typed lines from the top as
+    // Recalculate does, the run of unmarked lines right under a typed line that reads exactly as
+    // what Enter writes for it becomes that line's result or error; lines marked already keep
+    // their marks, every other line stays input. The text is not changed; the interpreter is
+    // left with the variables the typed lines set.
     void MarkOutcomes();
     // Evaluates one trimmed line and writes the outcome at the caret.
     void EvaluateLine(const KString& line);

@@ -41,6 +41,46 @@ bool Storable(const std::string& path) {
     return !path.empty() && path.find_first_of(std::string("\n\r\0", 3)) == std::string::npos;
 }
 
+uint32_t Fingerprint(std::string_view line) {
+    return static_cast<uint32_t>(PadTextHash(line));
+}
+
+std::vector<uint32_t> Fingerprints(KTextBox& box) {
+    std::vector<uint32_t> prints(static_cast<size_t>(box.LineCount()));
+    for (size_t i = 0; i < prints.size(); ++i)
+        prints[i] = Fingerprint(ReadWholeLine(box, static_cast<int>(i)));
+    return prints;
+}
+
+std::string FormatFingerprints(const std::vector<uint32_t>& prints) {
+    std::string text(prints.size() * 8, '0');
+    for (size_t i = 0; i < prints.size(); ++i)
+        std::snprintf(&text[i * 8], 9, "%08" PRIx32, prints[i]);  // the NUL lands on the next
+    return text;
+}
+
+// The fingerprints of text; empty when it is not all of them.
+std::vector<uint32_t> ParseFingerprints(const char* text) {
+    std::vector<uint32_t> prints;
+    const std::string_view all(text ? text : "");
+    if (all.size() % 8 != 0) return prints;
+    for (size_t at = 0; at < all.size(); at += 8) {
+        uint32_t value = 0;
+        for (char c : all.substr(at, 8)) {
+            int digit = -1;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            if (digit < 0) return {};
+            value = value << 4 | static_cast<uint32_t>(digit);
+        }
+        prints.push_back(value);
+    }
+    return prints;
+}
+
+// Beyond this many pairs between the common start and end, the lines there stay unmatched.
+constexpr size_t kLongestComparison = size_t{4} << 20;
+
 std::string RecentKey(int i) {
     return "Pads/Recent_" + std::to_string(i);
 }
@@ -53,7 +93,16 @@ void StoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textH
     const std::string node = NodeOf(realPath);
     config.SetString(Key(node, "Path"), KString(realPath.c_str()), KConfig::kUserLayer);
     config.SetString(Key(node, "Text"), KString(Hex(textHash).c_str()), KConfig::kUserLayer);
+    int start = 0, caret = 0;
+    box.GetSelection(start, caret);
+    config.SetInt(Key(node, "Caret"), caret, KConfig::kUserLayer);
     const std::vector<KLineKind> kinds = box.LineKinds();
+    if (box.LineCount() <= kFingerprintLines) {
+        config.SetString(Key(node, "Lines"), KString(FormatFingerprints(Fingerprints(box)).c_str()),
+                         KConfig::kUserLayer);
+    } else {
+        config.Remove(Key(node, "Lines"), KConfig::kUserLayer);
+    }
     for (const KMarkKey& key : kMarkKeys) {
         std::vector<int> lines;
         for (size_t i = 0; i < kinds.size(); ++i)
@@ -72,17 +121,75 @@ bool RestoreFileMarks(KConfig& config, const std::string& realPath, uint64_t tex
     if (!Storable(realPath)) return false;
     const std::string node = NodeOf(realPath);
     if (std::string(config.GetString(Key(node, "Path"), "", KConfig::kUserLayer).CStr()) !=
-            realPath ||
-        std::string(config.GetString(Key(node, "Text"), "", KConfig::kUserLayer).CStr()) !=
-            Hex(textHash))
+        realPath)
         return false;
     const int count = box.LineCount();
+    const bool same =
+        std::string(config.GetString(Key(node, "Text"), "", KConfig::kUserLayer).CStr()) ==
+        Hex(textHash);
+    // Where each line stored stands now (the same index, for the same text).
+    std::vector<int> placeOf;
+    if (!same) {
+        const std::vector<uint32_t> before =
+            ParseFingerprints(config.GetString(Key(node, "Lines"), "", KConfig::kUserLayer).CStr());
+        if (before.empty() || count > kFingerprintLines) return false;
+        const std::vector<int> match = MatchLines(before, Fingerprints(box));
+        placeOf.assign(before.size(), -1);
+        for (size_t now = 0; now < match.size(); ++now)
+            if (match[now] >= 0) placeOf[static_cast<size_t>(match[now])] = static_cast<int>(now);
+    }
     for (const KMarkKey& key : kMarkKeys) {
         const KString list = config.GetString(Key(node, key.name), "", KConfig::kUserLayer);
-        for (int line : ParseLineList(list.CStr()))
-            if (line < count) box.SetLineKind(line, key.kind);
+        for (int line : ParseLineList(list.CStr())) {
+            if (!same)
+                line = line < static_cast<int>(placeOf.size()) ? placeOf[static_cast<size_t>(line)]
+                                                               : -1;
+            if (line >= 0 && line < count) box.SetLineKind(line, key.kind);
+        }
     }
-    return true;
+    if (same) {
+        const int caret = config.GetInt(Key(node, "Caret"), 0, KConfig::kUserLayer);
+        box.SetSelection(caret, caret);
+        box.ScrollCaret();
+    }
+    return same;
+}
+
+std::vector<int> MatchLines(const std::vector<uint32_t>& before, const std::vector<uint32_t>& now) {
+    std::vector<int> match(now.size(), -1);
+    size_t start = 0;
+    while (start < before.size() && start < now.size() && before[start] == now[start]) {
+        match[start] = static_cast<int>(start);
+        ++start;
+    }
+    size_t endBefore = before.size(), endNow = now.size();
+    while (endBefore > start && endNow > start && before[endBefore - 1] == now[endNow - 1]) {
+        --endBefore;
+        --endNow;
+        match[endNow] = static_cast<int>(endBefore);
+    }
+    const size_t n = endBefore - start, m = endNow - start;
+    if (n == 0 || m == 0 || n * m > kLongestComparison) return match;
+    // The length of the longest common subsequence of the rest from each pair on, then the
+    // walk that takes it.
+    std::vector<uint32_t> longest((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint32_t& { return longest[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = before[start + i] == now[start + j] ? at(i + 1, j + 1) + 1
+                                                           : std::max(at(i + 1, j), at(i, j + 1));
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (before[start + i] == now[start + j]) {
+            match[start + j] = static_cast<int>(start + i);
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return match;
 }
 
 std::vector<std::string> RecentPadFiles(KConfig& config) {

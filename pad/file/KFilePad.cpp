@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -48,7 +51,13 @@ KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config) {
     known = true;
     box.SetLines(static_cast<int>(text.lines.size()),
                  [&text](int i) -> std::string_view { return text.lines[static_cast<size_t>(i)]; });
-    box.SetSelection(0, 0);
+    // At the end unless the settings say where it stood.
+    int64_t end = static_cast<int64_t>(text.lines.size() - 1) * 2;
+    for (const std::string& line : text.lines)
+        end += static_cast<int64_t>(line.size());
+    const int caret = static_cast<int>(std::min<int64_t>(end, INT_MAX));
+    box.SetSelection(caret, caret);
+    box.ScrollCaret();
     if (text.status == KPadFileStatus::Read &&
         !(config && RestoreFileMarks(*config, realPath, text.hash, box)))
         pad.MarkOutcomes();

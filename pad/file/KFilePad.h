@@ -38,7 +38,9 @@ public:
 
     // Reads the file into box and marks its lines (with the marks config holds for it, when
     // config is given and holds them for this text; else with pad.MarkOutcomes, which pad
-    // does on box). A file that cannot be taken as a pad leaves the box alone.
+    // does on box). The caret stands where it stood when the pad saved this text, else at the
+    // end, where the next line is typed. A file that cannot be taken as a pad leaves the box
+    // alone.
     KPadFileText Open(KTextBox& box, KPad& pad, KConfig* config);
     // Writes box's text as the file's whole content, and its marks into config (when given).
     // A box whose text is the file's already is not written again, unless the file is gone.

@@ -12,7 +12,8 @@ KSaveOutcome KFilePadSaver::SaveNow(bool overwriteChanged) {
 }
 
 bool KFilePadSaver::AutosaveStep(int /*maxLines*/) {
-    if (paused || file.RealPath().empty()) return true;
+    // A pad whose text is its file's is left alone: an untouched pad of a missing file makes none.
+    if (paused || file.RealPath().empty() || !file.Unsaved(box)) return true;
     outcome = SaveNow();
     if (watcher) watcher();
     return true;

@@ -123,14 +123,68 @@ TEST_F(FilePad, MarksThePadSavedComeBackWithItsText) {
     for (int i = 0; i < box.LineCount(); ++i)
         EXPECT_EQ(other.GetLineKind(i), box.GetLineKind(i)) << i;
 
-    // Changed elsewhere, the stored marks are no longer its: they are worked out.
-    WriteFile(path, "Rent and power\n2+2\n4\n4\n4\n2024\n# more\n");
+    // Edited elsewhere: the lines it still has keep their marks, a new one is worked out.
+    WriteFile(path, "Rent and power\n2+2\n4\n4\n4\n2024\n3*3\n9\n");
     KFilePad edited(path);
     edited.Open(other, otherPad, &config);
-    EXPECT_EQ(other.GetLineKind(0), KLineKind::Input);
+    EXPECT_EQ(other.GetLineKind(0), KLineKind::Note);
     EXPECT_EQ(other.GetLineKind(2), KLineKind::Result);
     EXPECT_EQ(other.GetLineKind(3), KLineKind::Input);
     EXPECT_EQ(other.GetLineKind(4), KLineKind::Result);
+    EXPECT_EQ(other.GetLineKind(5), KLineKind::Note);
+    EXPECT_EQ(other.GetLineKind(7), KLineKind::Result);
+}
+
+// A number changed in another editor: the results under the lines it changed are out of date,
+// yet still results, and Recalculate brings them and the total up to date.
+TEST_F(FilePad, ANumberEditedElsewhereIsRecalculated) {
+    const std::string path = folder / "budget.lintrel";
+    KFilePad file(path);
+    file.Open(box, pad, &config);
+    for (const char* line : {"rent = 950", "power = 61.5", "rent", "power", "sum()"})
+        Type(line);
+    ASSERT_TRUE(file.Save(box, &config).Ok());
+    const std::string saved = ReadFile(path);
+    ASSERT_EQ(saved, "rent = 950\npower = 61.5\nrent\n950\npower\n61.5\nsum()\n1011.5\n");
+    std::string edited = saved;
+    edited.replace(edited.find("61.5"), 4, "70");  // as sed -i 's/61.5/70/' does
+    WriteFile(path, edited);
+
+    KFilePad reopened(path);
+    reopened.Open(box, pad, &config);
+    pad.Recalculate();
+    EXPECT_EQ(reopened.BytesOf(box), "rent = 950\npower = 70\nrent\n950\npower\n70\nsum()\n1020\n");
+
+    // Without the marks the pad saved, an out-of-date result is typed text, which is kept.
+    KConfig none;
+    WriteFile(path, edited);
+    KFilePad stranger(path);
+    stranger.Open(box, pad, &none);
+    pad.Recalculate();
+    EXPECT_NE(stranger.BytesOf(box).find("power\n70\n61.5\n61.5\n"), std::string::npos);
+}
+
+TEST(MatchLines, TheLinesBothHaveAreMatched) {
+    using Prints = std::vector<uint32_t>;
+    struct Row {
+        const char* what;
+        Prints before, now;
+        std::vector<int> match;
+    } rows[] = {
+        {"the same", {1, 2, 3}, {1, 2, 3}, {0, 1, 2}},
+        {"a line changed", {1, 2, 3}, {1, 9, 3}, {0, -1, 2}},
+        {"a line added", {1, 2, 3}, {1, 2, 9, 3}, {0, 1, -1, 2}},
+        {"a line removed", {1, 2, 3}, {1, 3}, {0, 2}},
+        {"lines taken from the middle", {1, 2, 3, 4, 5}, {1, 4, 5}, {0, 3, 4}},
+        {"lines put in the middle", {1, 5}, {1, 2, 3, 5}, {0, -1, -1, 1}},
+        {"all new", {1, 2}, {7, 8, 9}, {-1, -1, -1}},
+        {"none before", {}, {1}, {-1}},
+        {"repeated lines", {4, 4, 4}, {4, 5, 4}, {0, -1, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(MatchLines(row.before, row.now), row.match);
+    }
 }
 
 TEST_F(FilePad, AFileChangedOnDiskIsNeverWrittenOverSilently) {

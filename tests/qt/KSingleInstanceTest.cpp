@@ -24,11 +24,13 @@ using KRole = KSingleInstance::KRole;
 constexpr uid_t kOtherUser = 54321;  // a user id of nobody here; taken on only as root
 
 // A later start, run on a thread of its own while the open pad's event loop runs here.
-KRole LaterStart(const QString& file, int waitMs = 5000, qint64* holder = nullptr) {
+KRole LaterStart(const QString& file, int waitMs = 5000, qint64* holder = nullptr,
+                 const QStringList& open = {}) {
     std::atomic<bool> done = false;
     KRole role = KRole::Alone;
     std::thread start([&] {
         KSingleInstance later(file, waitMs);
+        if (!open.isEmpty()) later.AskToOpen(open);
         role = later.Claim();
         if (holder) *holder = later.HolderPid();
         done = true;
@@ -141,6 +143,34 @@ private slots:
     // A later start brings the open pad forward and ends; the lock lies beside the settings file
     // and the socket in the private runtime folder, for the user alone; once the pad has gone,
     // the next start has the file, socket file left behind or not.
+    // A later start with files hands them over: the pad that is open opens them, and does not
+    // come forward for itself.
+    void LaterStartHandsOverItsFiles() {
+        KSingleInstance open(Settings("files"));
+        QCOMPARE(open.Claim(), KRole::First);
+        QSignalSpy raised(&open, &KSingleInstance::RaiseRequested);
+        QSignalSpy opened(&open, &KSingleInstance::OpenRequested);
+        const QStringList files{"/home/ada/budget.lintrel", "/tmp/a b\u00e9.lintrel"};
+        QCOMPARE(LaterStart(Settings("files"), 5000, nullptr, files), KRole::Raised);
+        QCOMPARE(raised.count(), 0);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toStringList(), files);
+        // A list that does not end, or names a relative path, opens nothing.
+        for (const QByteArray& request : {QByteArray("open /a.lintrel\nopen /b.lintrel\n"),
+                                          QByteArray("open a.lintrel\ndone\n"),
+                                          QByteArray("open /a\nraise\n"), QByteArray("done\n")}) {
+            const int caller = Connect(open.ServerName());
+            QVERIFY(caller >= 0);
+            QCOMPARE(send(caller, request.constData(), static_cast<size_t>(request.size()), 0),
+                     static_cast<ssize_t>(request.size()));
+            if (request.endsWith("lintrel\n")) shutdown(caller, SHUT_WR);  // no more to come
+            QVERIFY2(ClosedByPad(caller), request.constData());
+            close(caller);
+        }
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(raised.count(), 0);
+    }
+
     void LaterStartHandsOver() {
         QString socketPath;
         {

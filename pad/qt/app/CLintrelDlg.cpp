@@ -275,9 +275,7 @@ void CLintrelDlg::CheckFileOnDisk() {
 void CLintrelDlg::ShowConflict() {
     conflict = true;
     fileSaver->Pause(true);
-    bar->ShowChoice(tr("%1 was changed by another program. Reload it, or keep the pad's text as "
-                       "a copy beside it; until then the pad does not save it.")
-                        .arg(FilePath()),
+    bar->ShowChoice(tr("%1 was changed by another program.").arg(QFileInfo(FilePath()).fileName()),
                     tr("&Reload"), tr("&Keep Mine as a Copy"));
 }
 

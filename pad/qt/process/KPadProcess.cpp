@@ -49,6 +49,9 @@ void KPadProcess::Add(CLintrelDlg* window, std::unique_ptr<KSingleInstance> lock
     if (lock) connect(lock.get(), &KSingleInstance::RaiseRequested, window, &CLintrelDlg::RaisePad);
     pads.push_back(std::make_unique<KPadEntry>(KPadEntry{window, std::move(lock)}));
     window->show();
+    // A window the user asked for comes to the front, over the one asked from (a platform
+    // without windows of its own, offscreen, has no front to bring it to).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->RaisePad();
 }
 
 void KPadProcess::Closed(CLintrelDlg* window) {
