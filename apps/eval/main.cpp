@@ -6,20 +6,32 @@
 // with --results only what Enter wrote under each line, or with --explain how each line is
 // read and what it gives. Interactive at a terminal. --reference prints the language
 // reference.
+//
+// A pad file (pad/file/) is a pad of its own instead: a FILE named *.lintrel is read whole,
+// recalculated as F5 does on a fresh interpreter, and its text printed as a save would write
+// it; --update writes that text back into each FILE, whatever its name. The marks the window
+// keeps for the file in its settings are read, so that its notes stay notes; those settings are
+// never written.
 #include <editline/readline.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/ConfigLocations.h"
+#include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
+#include "pad/file/KFilePad.h"
+#include "pad/file/PadFile.h"
 #include "pad/help/Explain.h"
 #include "pad/help/Hints.h"
 #include "pad/help/Reference.h"
@@ -29,6 +41,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: lintrel-eval [OPTION]... [FILE]...\n"
+    "  or:  lintrel-eval [-u] [-p] --update FILE...\n"
     "Evaluate each line of the FILEs (or of standard input) as the Lintrel pad does when\n"
     "Enter is pressed at the end of the line, and print the pad's text: every line\n"
     "followed by the result or message that Enter wrote under it. Variables and the\n"
@@ -36,6 +49,17 @@ const char kUsage[] =
     "With no FILE, or when FILE is -, read standard input; at a terminal the pad is\n"
     "interactive and Ctrl-D ends it.\n"
     "\n"
+    "A FILE whose name ends in .lintrel is a pad file, a pad of its own: its typed\n"
+    "lines are evaluated again from the top as F5 does in the pad, on variables of\n"
+    "their own, what Enter wrote under each is brought up to date, and the text is\n"
+    "printed as --update would write it; the file is left as it is. The lines that\n"
+    "the pad window keeps as notes for a file it saved stay notes (its settings are\n"
+    "read, never written). --results, --explain and --hints do not take pad files\n"
+    "(read one's lines with < FILE).\n"
+    "\n"
+    "      --update    read each FILE as a pad file, whatever its name, bring it up\n"
+    "                  to date as above and write it back in place when that\n"
+    "                  changed it (the old text or the new, whole; mode kept)\n"
     "  -r, --results   print only what Enter wrote: one line per input line, empty\n"
     "                  when the line wrote nothing\n"
     "  -e, --explain   print how each line is read and what it gives (see below)\n"
@@ -75,8 +99,10 @@ const char kUsage[] =
     "              tree without it, under --usual-precedence)\n"
     "The lines still act on the session: variables and # carry over.\n"
     "\n"
-    "Exit status: 0 when every file was read, 2 when a file could not be read or an\n"
-    "option is unknown.\n";
+    "Exit status: 0 when every file was read (and, with --update, written); 1 when\n"
+    "that is so but a line of a pad file gives an error; 2 when a file could not be\n"
+    "read, is not a pad file (a folder, not UTF-8 text, larger than 64 MiB) or could\n"
+    "not be written, or an option is unknown. The other files are still done.\n";
 
 // What the output shows of each line.
 enum class Output { Pad, Results, Explain, ExplainWithProgram };
@@ -195,11 +221,78 @@ private:
     KHintMaker hintMaker{interpreter};  // reads the function table at its first line
 };
 
+// Whether the file named name is a pad file by its name.
+bool IsPadFileName(std::string_view name) {
+    return name.ends_with(kPadFileExtension);
+}
+
+// The pad window's settings, read for the marks it keeps of pad files and never written: what
+// reading them left changed in the store is dropped before the store's destruction would save
+// it.
+class KWindowSettings {
+public:
+    KWindowSettings() = default;
+    ~KWindowSettings() { config.DiscardChanges(); }
+    KWindowSettings(const KWindowSettings&) = delete;
+    KWindowSettings& operator=(const KWindowSettings&) = delete;
+
+    KConfig& Config() { return config; }
+
+private:
+    struct KLocations {
+        KLocations() { LayerLocations(KString(VendorName()), KString("lintrel"), at); }
+        KString at[KConfig::kLayerCount];
+    };
+    KLocations locations;
+    KConfig config{locations.at};
+};
+
+// What became of one pad file; the exit status is the worst of them.
+enum PadFileStatus { kPadDone = 0, kPadHasErrors = 1, kPadFailed = 2 };
+
+// Reads the pad file name on a pad and an interpreter of its own, recalculates it as F5 does,
+// and writes it back when update is set (a text that stays the same is not written), else
+// prints the bytes it would write to out. settings (may be null) gives the window's marks.
+PadFileStatus UpdatePadFile(const char* name, bool update, bool usualPrecedence,
+                            bool preciseNumbers, KConfig* settings, FILE* out) {
+    auto fail = [](const std::string& why) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "lintrel-eval: %s\n", why.c_str());
+        return kPadFailed;
+    };
+    KMemoryTextBox box;
+    KInterpreter interpreter;
+    interpreter.RegisterBuiltins();
+    RegisterPadFunctions(interpreter);
+    interpreter.usualPrecedence = usualPrecedence;
+    interpreter.preciseNumbers = preciseNumbers;
+    KPad pad(box, interpreter);
+    KFilePad file(name);
+    const KPadFileText text = file.Open(box, pad, settings);
+    // A pad that is not there is not made: an update of a file that is gone is a mistake.
+    if (text.status == KPadFileStatus::Missing)
+        return fail(std::string(name) + " could not be read: " + std::strerror(ENOENT) + ".");
+    if (!text.Usable()) return fail(PadFileProblem(text, name));
+    pad.Recalculate();
+    if (update) {
+        const KSaveOutcome saved = file.Save(box, nullptr);
+        if (!saved.Ok())
+            return fail(std::string(name) +
+                        " could not be written: " + PadSaveErrorText(saved.error) + ".");
+    } else {
+        const std::string bytes = file.BytesOf(box);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+    }
+    for (const KLineKind kind : box.LineKinds())
+        if (kind == KLineKind::Error) return kPadHasErrors;
+    return kPadDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool resultsOnly = false, explain = false, program = false, usual = false, precise = false;
-    bool reference = false, hints = false;
+    bool reference = false, hints = false, update = false;
     std::vector<const char*> files;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -226,6 +319,8 @@ int main(int argc, char** argv) {
             usual = true;
         } else if (std::strcmp(a, "--precise-numbers") == 0 || std::strcmp(a, "-p") == 0) {
             precise = true;
+        } else if (std::strcmp(a, "--update") == 0) {
+            update = true;
         } else if (std::strcmp(a, "--reference") == 0) {
             reference = true;
         } else {
@@ -243,9 +338,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lintrel-eval: --results and --explain cannot be combined\n");
         return 2;
     }
+    bool padFiles = update;  // whether some FILE is read as a pad file
+    for (const char* name : files)
+        padFiles = padFiles || IsPadFileName(name);
+    if (padFiles && (resultsOnly || explain || hints)) {
+        const char* option = resultsOnly ? "--results" : explain ? "--explain" : "--hints";
+        if (update) {
+            std::fprintf(stderr, "lintrel-eval: --update and %s cannot be combined\n", option);
+        } else {
+            std::fprintf(stderr,
+                         "lintrel-eval: %s does not take a pad file (*%s); read its lines with "
+                         "< FILE\n",
+                         option, kPadFileExtension);
+        }
+        return 2;
+    }
+    if (update) {
+        if (files.empty()) {
+            std::fprintf(stderr, "lintrel-eval: --update needs a FILE\n");
+            std::fprintf(stderr, "Try 'lintrel-eval --help' for more information.\n");
+            return 2;
+        }
+        for (const char* name : files) {
+            if (std::strcmp(name, "-") == 0) {
+                std::fprintf(stderr, "lintrel-eval: --update cannot write standard input\n");
+                return 2;
+            }
+        }
+    }
     Output output = Output::Pad;
     if (resultsOnly) output = Output::Results;
     if (explain) output = program ? Output::ExplainWithProgram : Output::Explain;
+
+    // Read once, before the first pad file, and only when there is one.
+    std::unique_ptr<KWindowSettings> settings;
+    if (padFiles) settings = std::make_unique<KWindowSettings>();
+    if (update) {
+        int status = 0;
+        for (const char* name : files)
+            status = std::max<int>(
+                status, UpdatePadFile(name, true, usual, precise, &settings->Config(), stdout));
+        return status;
+    }
 
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
@@ -260,6 +394,11 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const char* name : files) {
         const bool standardInput = std::strcmp(name, "-") == 0;
+        if (!standardInput && IsPadFileName(name)) {
+            status = std::max<int>(
+                status, UpdatePadFile(name, false, usual, precise, &settings->Config(), stdout));
+            continue;
+        }
         FILE* in = standardInput ? stdin : std::fopen(name, "rb");
         if (!in) {
             std::fflush(stdout);
