@@ -51,9 +51,16 @@ KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config) {
     known = true;
     box.SetLines(static_cast<int>(text.lines.size()),
                  [&text](int i) -> std::string_view { return text.lines[static_cast<size_t>(i)]; });
+    // From now on only what is edited is read out of the box again.
+    box.TakeEditedLines();
+    tracking = true;
+    bytes = PadFileBytes(text.lines, format);
+    hash = text.hash;
+    lines = std::move(text.lines);
+    text.lines.clear();
     // At the end unless the settings say where it stood.
-    int64_t end = static_cast<int64_t>(text.lines.size() - 1) * 2;
-    for (const std::string& line : text.lines)
+    int64_t end = static_cast<int64_t>(lines.size() - 1) * 2;
+    for (const std::string& line : lines)
         end += static_cast<int64_t>(line.size());
     const int caret = static_cast<int>(std::min<int64_t>(end, INT_MAX));
     box.SetSelection(caret, caret);
@@ -64,16 +71,42 @@ KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config) {
     return text;
 }
 
-std::string KFilePad::BytesOf(KTextBox& box) const {
+void KFilePad::Refresh(KTextBox& box) {
     const int count = box.LineCount();
-    std::vector<std::string> lines(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        lines[static_cast<size_t>(i)] = ReadWholeLine(box, i);
-    return PadFileBytes(lines, format);
+    if (!tracking) {
+        lines.assign(static_cast<size_t>(count), std::string());
+        for (int i = 0; i < count; ++i)
+            lines[static_cast<size_t>(i)] = ReadWholeLine(box, i);
+    } else {
+        const KEditedLines edits = box.TakeEditedLines();
+        if (edits.first == INT_MAX && static_cast<int>(lines.size()) == count) return;
+        // The lines before the first edited and the last `tail` lines are those read before.
+        const size_t old = lines.size();
+        const size_t first = std::min(
+            {static_cast<size_t>(std::max(edits.first, 0)), static_cast<size_t>(count), old});
+        const size_t tail = std::min({static_cast<size_t>(std::max(edits.tail, 0)),
+                                      static_cast<size_t>(count) - first, old - first});
+        std::vector<std::string> fresh(static_cast<size_t>(count));
+        for (size_t i = 0; i < first; ++i)
+            fresh[i] = std::move(lines[i]);
+        for (size_t i = first; i < static_cast<size_t>(count) - tail; ++i)
+            fresh[i] = ReadWholeLine(box, static_cast<int>(i));
+        for (size_t k = 1; k <= tail; ++k)
+            fresh[static_cast<size_t>(count) - k] = std::move(lines[old - k]);
+        lines = std::move(fresh);
+    }
+    bytes = PadFileBytes(lines, format);
+    hash = PadTextHash(bytes);
 }
 
-bool KFilePad::Unsaved(KTextBox& box) const {
-    return !known || PadTextHash(BytesOf(box)) != savedHash;
+std::string KFilePad::BytesOf(KTextBox& box) {
+    Refresh(box);
+    return bytes;
+}
+
+bool KFilePad::Unsaved(KTextBox& box) {
+    Refresh(box);
+    return !known || hash != savedHash;
 }
 
 bool KFilePad::ChangedOnDisk() {
@@ -94,8 +127,7 @@ bool KFilePad::ChangedOnDisk() {
 KSaveOutcome KFilePad::Save(KTextBox& box, KConfig* config, bool overwriteChanged) {
     KSaveOutcome outcome;
     outcome.location = realPath;
-    const std::string bytes = BytesOf(box);
-    const uint64_t hash = PadTextHash(bytes);
+    Refresh(box);
     if (!overwriteChanged && ChangedOnDisk()) {
         outcome.error = kChangedOnDisk;
         return outcome;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/SettingsWrite.h"
 #include "pad/KPad.h"
@@ -40,7 +41,7 @@ public:
     // config is given and holds them for this text; else with pad.MarkOutcomes, which pad
     // does on box). The caret stands where it stood when the pad saved this text, else at the
     // end, where the next line is typed. A file that cannot be taken as a pad leaves the box
-    // alone.
+    // alone. The lines of the text returned are the pad's now: it holds none.
     KPadFileText Open(KTextBox& box, KPad& pad, KConfig* config);
     // Writes box's text as the file's whole content, and its marks into config (when given).
     // A box whose text is the file's already is not written again, unless the file is gone.
@@ -52,16 +53,25 @@ public:
     // (a file touched, or written with the very same bytes, counts as the same).
     bool ChangedOnDisk();
     // Whether box's text is not what the file held when it was read or saved last.
-    bool Unsaved(KTextBox& box) const;
+    bool Unsaved(KTextBox& box);
     // The bytes of the box's text as the file writes them.
-    std::string BytesOf(KTextBox& box) const;
+    std::string BytesOf(KTextBox& box);
 
 private:
+    // Brings lines, bytes and hash up to date with box. A pad that opened the box reads only
+    // the lines edited since (KTextBox::TakeEditedLines, which it then owns); another (a copy
+    // saved from a box it did not open) reads every line.
+    void Refresh(KTextBox& box);
+
     std::string realPath;
     KPadFileFormat format;
-    KFileStamp stamp;        // of the file as read or saved last
-    uint64_t savedHash = 0;  // of its bytes then
-    bool known = false;      // stamp and savedHash describe the file at realPath
+    KFileStamp stamp;                // of the file as read or saved last
+    uint64_t savedHash = 0;          // of its bytes then
+    bool known = false;              // stamp and savedHash describe the file at realPath
+    bool tracking = false;           // Open filled the box: its edits since tell what to read again
+    std::vector<std::string> lines;  // the box's lines, as last read
+    std::string bytes;               // the file's bytes of those lines
+    uint64_t hash = 0;               // and their hash
 };
 
 // The permission bits for a new pad file: 0666 as the user's umask leaves them.

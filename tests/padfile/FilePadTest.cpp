@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,66 @@ TEST_F(FilePad, ANumberEditedElsewhereIsRecalculated) {
     stranger.Open(box, pad, &none);
     pad.Recalculate();
     EXPECT_NE(stranger.BytesOf(box).find("power\n70\n61.5\n61.5\n"), std::string::npos);
+}
+
+// A save reads again only the lines edited since the last one: after every kind of edit the
+// file holds the box's whole text.
+TEST_F(FilePad, EverySaveHoldsTheWholeText) {
+    const std::string path = folder / "edits.lintrel";
+    std::string start;
+    for (int i = 0; i < 50; ++i)
+        start += std::to_string(i) + "+1\n";
+    WriteFile(path, start);
+    KFilePad file(path);
+    file.Open(box, pad, nullptr);
+    auto lineStart = [this](int line) {
+        int at = 0;
+        for (int i = 0; i < line; ++i)
+            at += static_cast<int>(ReadWholeLine(box, i).size()) + 2;
+        return at;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> edit;
+    } rows[] = {
+        {"a line changed in the middle",
+         [&] {
+             box.SetSelection(lineStart(20), lineStart(20) + 2);
+             box.ReplaceSelection("x");
+         }},
+        {"lines removed near the top",
+         [&] {
+             box.SetSelection(lineStart(1), lineStart(4));
+             box.ReplaceSelection("");
+         }},
+        {"lines put in at the top",
+         [&] {
+             box.SetSelection(0, 0);
+             box.ReplaceSelection("a\r\nb\r\n");
+         }},
+        {"the last line changed",
+         [&] {
+             const int end = static_cast<int>(box.text.size());
+             box.SetSelection(end, end);
+             box.ReplaceSelection("tail");
+         }},
+        {"Enter in the middle",
+         [&] {
+             box.SetSelection(lineStart(30) - 2, lineStart(30) - 2);
+             pad.OnEnter();
+         }},
+        {"everything replaced", [&] { box.SetText("1\r\n2"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.edit();
+        ASSERT_TRUE(file.Save(box, nullptr).Ok());
+        std::string whole = box.text;
+        for (size_t at = whole.find("\r\n"); at != std::string::npos; at = whole.find("\r\n", at))
+            whole.replace(at, 2, "\n");
+        EXPECT_EQ(ReadFile(path), whole);
+        EXPECT_FALSE(file.Unsaved(box));
+    }
 }
 
 TEST(MatchLines, TheLinesBothHaveAreMatched) {

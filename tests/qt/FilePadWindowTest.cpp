@@ -10,11 +10,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <cerrno>
 #include <functional>
 
 #include "PadRun.h"
+#include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/app/CLintrelDlg.h"
 #include "pad/qt/process/KPadProcess.h"
@@ -38,12 +41,14 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// The marks of the window's lines, a letter each: I input, R result, E error, N note.
+// The marks of the window's lines, a letter each: I input, R result, E error, N note (a long
+// line shown in pieces counts once).
 QByteArray Marks(CLintrelDlg& dlg) {
     KQtTextBox box(Editor(dlg));
     QByteArray marks;
-    for (const KLineKind kind : box.LineKinds())
-        marks += "IREN"[static_cast<int>(kind)];
+    for (QTextBlock block = Editor(dlg).document()->begin(); block.isValid(); block = block.next())
+        if (block.blockNumber() == 0 || !ContinuesLine(block))
+            marks += "IREN"[static_cast<int>(box.GetLineKind(static_cast<int>(marks.size())))];
     return marks;
 }
 
@@ -108,6 +113,28 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("out.lintrel[*]"));
         QVERIFY(dlg.SaveAndClose());
         QCOMPARE(ReadAll(File("in.lintrel")), bytes);
+    }
+
+    // Edits anywhere in the window reach the file whole (a save reads only the lines edited).
+    void EditsAnywhereAreSaved() {
+        const QString path = File("edits.lintrel");
+        WriteAll(path, "1+1\n2\n2+2\n4\n3+3\n6\n");
+        CLintrelDlg dlg(*config, path);
+        QVERIFY(Open(dlg));
+        QTextCursor cursor = Editor(dlg).textCursor();
+        cursor.setPosition(Editor(dlg).document()->findBlockByNumber(2).position() + 1);
+        Editor(dlg).setTextCursor(cursor);
+        QTest::keyClick(&Editor(dlg), Qt::Key_Delete);
+        QTest::keyClicks(&Editor(dlg), "*");
+        QTest::keyClick(&Editor(dlg), Qt::Key_F5);
+        QVERIFY(dlg.SavePad());
+        QCOMPARE(ReadAll(path), QByteArray("1+1\n2\n2*2\n4\n3+3\n6\n"));
+        Editor(dlg).selectAll();
+        QTest::keyClicks(&Editor(dlg), "5");
+        QTest::keyClick(&Editor(dlg), Qt::Key_Return);
+        QVERIFY(dlg.SavePad());
+        QCOMPARE(ReadAll(path), QByteArray("5\n5\n"));
+        QVERIFY(dlg.SaveAndClose());
     }
 
     // A pad the window saved opens again with its results, errors and notes, even where the
