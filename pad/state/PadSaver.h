@@ -21,8 +21,8 @@
 
 #include "config/SettingsWrite.h"
 #include "pad/KTextBox.h"
-#include "pad/state/KPadWindow.h"
 #include "pad/state/KStepSaver.h"
+#include "pad/state/KWindowFrame.h"
 
 class KConfig;
 
@@ -41,7 +41,7 @@ struct KKeptFile {
 class KPadSaver : public KStepSaver {
 public:
     // Works on the pad's box, window and store, which must outlive it.
-    KPadSaver(KTextBox& textBox, KPadWindow& window, KConfig& config)
+    KPadSaver(KTextBox& textBox, KWindowFrame& window, KConfig& config)
         : textBox(textBox), window(window), config(config) {}
 
     // Restores the pad's state (RestorePadState) and takes the box's text as saved. A settings
@@ -75,7 +75,7 @@ private:
     void TakeEdits();
 
     KTextBox& textBox;
-    KPadWindow& window;
+    KWindowFrame& window;
     KConfig& config;
     int storedLines = -1;  // the line count the store holds for the box; -1: unknown
     // Lines still to be stored: from dirtyFrom on, except the last dirtyTail lines (which

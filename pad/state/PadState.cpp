@@ -116,7 +116,7 @@ KString WholeLine(KTextBox& box, int i, std::vector<char>& buffer) {
 
 }  // namespace
 
-int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
+int RestorePadState(KTextBox& textBox, KWindowFrame& window, KConfig& config) {
     KWindowRect r;
     r.x = config.GetIntOrCreate("Window/X", kDefaultWindowRect.x, kAnyLayer);
     r.y = config.GetIntOrCreate("Window/Y", kDefaultWindowRect.y, kAnyLayer);
@@ -188,11 +188,11 @@ int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     return counted && lines > 0 && sparse.empty() && textBox.LineCount() == lines ? lines : -1;
 }
 
-void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config) {
+void SavePadState(KTextBox& textBox, KWindowFrame& window, KConfig& config) {
     SavePadStateLines(textBox, window, config, 0, INT32_MAX);
 }
 
-void SavePadPlace(KTextBox& textBox, KPadWindow& window, KConfig& config) {
+void SavePadPlace(KTextBox& textBox, KWindowFrame& window, KConfig& config) {
     StoreWindowState(window, config);
 
     int start = 0, end = 0;
@@ -201,7 +201,7 @@ void SavePadPlace(KTextBox& textBox, KPadWindow& window, KConfig& config) {
     config.SetInt("Cursor/End", end, kUserLayer);
 }
 
-void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, int first,
+void SavePadStateLines(KTextBox& textBox, KWindowFrame& window, KConfig& config, int first,
                        int last) {
     SavePadPlace(textBox, window, config);
 
@@ -227,7 +227,7 @@ int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last) {
     return std::max(end - first, 0);
 }
 
-void StoreWindowState(KPadWindow& window, KConfig& config) {
+void StoreWindowState(KWindowFrame& window, KConfig& config) {
     // A window made larger than its screen is remembered at the screen's size. What the
     // platform does not know, or a tiling manager chose, stays as it was stored.
     KWindowRect r = LimitToScreen(window.GetWindowRect(), window.Screens());

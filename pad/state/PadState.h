@@ -9,7 +9,7 @@
 #pragma once
 
 #include "pad/KTextBox.h"
-#include "pad/state/KPadWindow.h"
+#include "pad/state/KWindowFrame.h"
 
 class KConfig;
 
@@ -23,21 +23,22 @@ class KConfig;
 // splits that text into another number of lines (a stored line held a line break), the lines
 // were moved together or no count was stored: then only a save of every line stores it
 // faithfully.
-int RestorePadState(KTextBox& textBox, KPadWindow& window, KConfig& config);
+int RestorePadState(KTextBox& textBox, KWindowFrame& window, KConfig& config);
 // Writes the rectangle, selection and every line of the text, and removes every line key of
 // the user's layer from the new count on.
-void SavePadState(KTextBox& textBox, KPadWindow& window, KConfig& config);
+void SavePadState(KTextBox& textBox, KWindowFrame& window, KConfig& config);
 // SavePadState, but of the lines only those from first up to (not including) last are
 // written; the others must hold what the store has for them already.
-void SavePadStateLines(KTextBox& textBox, KPadWindow& window, KConfig& config, int first, int last);
+void SavePadStateLines(KTextBox& textBox, KWindowFrame& window, KConfig& config, int first,
+                       int last);
 // Stores the window's rectangle and the selection, the part of the state that changes without
 // an edit of the text.
-void SavePadPlace(KTextBox& textBox, KPadWindow& window, KConfig& config);
+void SavePadPlace(KTextBox& textBox, KWindowFrame& window, KConfig& config);
 // Stores the lines from first up to (not including) last, as far as the text has them, and
 // nothing else; returns how many were stored.
 int StorePadLines(KTextBox& textBox, KConfig& config, int first, int last);
 // Stores the window's normal rectangle, whether it is maximised, and the size of its frame
 // (for the next opening to count on); the window calls it on every size change.
-void StoreWindowState(KPadWindow& window, KConfig& config);
+void StoreWindowState(KWindowFrame& window, KConfig& config);
 // Stores a rectangle in the four window keys.
 void StoreWindowRect(const KWindowRect& r, KConfig& config);

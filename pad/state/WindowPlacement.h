@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "pad/state/KPadWindow.h"
+#include "pad/state/KWindowFrame.h"
 
 // The rectangle of a first run: 400 x 300 pixels at (0, 0).
 constexpr KWindowRect kDefaultWindowRect{0, 0, 400, 300};

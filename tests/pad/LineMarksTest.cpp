@@ -12,7 +12,7 @@
 #include "pad/KMemoryTextBox.h"
 #include "pad/KPad.h"
 #include "pad/PadFunctions.h"
-#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/KMemoryWindowFrame.h"
 #include "pad/state/PadState.h"
 #include "vm/KInterpreter.h"
 
@@ -128,7 +128,7 @@ TEST_F(LineMarks, SettingTheTextOrMarkingInputDropsMarks) {
 TEST_F(LineMarks, SavedBesideTheTextAndRestored) {
     Session({"2*3", "foo", "1+1"});
     KConfig config;
-    KMemoryPadWindow window;
+    KMemoryWindowFrame window;
     SavePadState(box, window, config);
     EXPECT_STREQ(config.GetString("Text/ResultLines", "<missing>", -1).CStr(), "1 5");
     EXPECT_STREQ(config.GetString("Text/ErrorLines", "<missing>", -1).CStr(), "3");
@@ -169,7 +169,7 @@ TEST_F(LineMarks, StoredListsAreReadWithCare) {
         if (c.results) config.SetString("Text/ResultLines", c.results, -1);
         if (c.errors) config.SetString("Text/ErrorLines", c.errors, -1);
         KMemoryTextBox restored;
-        KMemoryPadWindow window;
+        KMemoryWindowFrame window;
         RestorePadState(restored, window, config);
         EXPECT_EQ(restored.text, "x\r\nx\r\nx\r\nx") << c.name;
         EXPECT_EQ(Kinds(restored), c.kinds) << c.name;

@@ -14,7 +14,7 @@
 
 #include "config/GlobalConfig.h"
 #include "pad/KMemoryTextBox.h"
-#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/KMemoryWindowFrame.h"
 #include "pad/state/PadSaver.h"
 #include "pad/state/PadState.h"
 #include "support/ReplaceFile.h"
@@ -39,7 +39,7 @@ protected:
     // that when typed is given, and it closes; process exit writes the store back.
     std::string Session(const char* typed = nullptr) {
         KMemoryTextBox box;
-        KMemoryPadWindow window;
+        KMemoryWindowFrame window;
         RestorePadState(box, window, GlobalConfig());
         const std::string opened = box.text;
         if (typed) box.SetText(typed);
@@ -231,7 +231,7 @@ TEST_F(PadFault, FilesThatAreNotThePadsOwn) {
         std::filesystem::create_directories(folder / "home/Quorvelmark/lintrel");
         WriteFile(file, c.bytes);
         KMemoryTextBox box;
-        KMemoryPadWindow window;
+        KMemoryWindowFrame window;
         KPadSaver saver(box, window, GlobalConfig());
         const KKeptFile kept = saver.Restore();
         EXPECT_EQ(box.text, c.shown) << c.what;
@@ -262,7 +262,7 @@ TEST_F(PadFault, ExitDuringSteppedAutosave) {
     for (bool completed : {false, true}) {
         {
             KMemoryTextBox box;
-            KMemoryPadWindow window;
+            KMemoryWindowFrame window;
             KPadSaver saver(box, window, GlobalConfig());
             saver.Restore();
             box.SetSelection(0, 0);

@@ -13,7 +13,7 @@
 #include "config/ConfigText.h"
 #include "config/KConfig.h"
 #include "pad/KMemoryTextBox.h"
-#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/KMemoryWindowFrame.h"
 #include "pad/state/PadSaver.h"
 #include "pad/state/WindowPlacement.h"
 
@@ -25,7 +25,7 @@ protected:
 
     KConfig config;  // four layers in memory
     KMemoryTextBox box;
-    KMemoryPadWindow window;
+    KMemoryWindowFrame window;
 };
 
 TEST_F(PadState, FirstOpeningUsesTheDefaultsAndCreatesTheWindowKeys) {
@@ -68,13 +68,13 @@ TEST_F(PadState, RoundTrip) {
         KMemoryTextBox saved;
         saved.SetText(c.text);
         saved.SetSelection(c.start, c.end);
-        KMemoryPadWindow frame;
+        KMemoryWindowFrame frame;
         frame.rect = {10, 20, 640, 480};
         SavePadState(saved, frame, store);
         EXPECT_STREQ(store.GetString("Text/Lines", "", -1).CStr(), c.lines);
 
         KMemoryTextBox restored;
-        KMemoryPadWindow placed;
+        KMemoryWindowFrame placed;
         RestorePadState(restored, placed, store);
         EXPECT_EQ(restored.text, c.text);
         EXPECT_EQ(restored.selectionStart, c.start) << c.text;
@@ -162,7 +162,7 @@ TEST_F(PadState, StoredRectanglesThatCannotBeShown) {
     for (const Case& c : cases) {
         KConfig store;
         StoreWindowRect(c.stored, store);
-        KMemoryPadWindow screen;
+        KMemoryWindowFrame screen;
         screen.screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
         screen.smallest = {60, 40};
         KMemoryTextBox text;
@@ -192,7 +192,7 @@ TEST_F(PadState, WindowKeysOnlyFromWhatThePlatformKnows) {
         StoreWindowRect({245, 271, 610, 418}, store);
         store.SetInt("Window/FrameW", 2, 3);
         store.SetInt("Window/FrameH", 25, 3);
-        KMemoryPadWindow reported;
+        KMemoryWindowFrame reported;
         reported.rect = {-3, -30, 700, 500};
         reported.frame = {6, 36};
         reported.positionKnown = c.positionKnown;
@@ -216,7 +216,7 @@ TEST_F(PadState, MaximisedWindow) {
     EXPECT_EQ(Get("Window/W"), "500");
     EXPECT_EQ(Get("Window/Maximized"), "1");
 
-    KMemoryPadWindow reopened;
+    KMemoryWindowFrame reopened;
     RestorePadState(box, reopened, config);
     EXPECT_TRUE(reopened.maximized);
     EXPECT_EQ(reopened.rect.x, 30);
@@ -237,7 +237,7 @@ TEST_F(PadState, FrameSizeIsRememberedForTheNextOpening) {
     SavePadState(box, window, config);
     EXPECT_EQ(Get("Window/FrameW"), "2");
     EXPECT_EQ(Get("Window/FrameH"), "24");
-    KMemoryPadWindow reopened;
+    KMemoryWindowFrame reopened;
     RestorePadState(box, reopened, config);
     EXPECT_EQ(reopened.assumed.w, 2);
     EXPECT_EQ(reopened.assumed.h, 24);
@@ -253,7 +253,7 @@ TEST_F(PadState, FrameSizeIsRememberedForTheNextOpening) {
     for (const Case& c : cases) {
         config.SetString("Window/FrameW", c.w, -1);
         config.SetString("Window/FrameH", c.h, -1);
-        KMemoryPadWindow damaged;
+        KMemoryWindowFrame damaged;
         RestorePadState(box, damaged, config);
         EXPECT_EQ(damaged.assumed.w, c.assumedW) << c.w;
         EXPECT_EQ(damaged.assumed.h, c.assumedH) << c.h;
@@ -461,10 +461,11 @@ TEST_F(PadState, CutFileShowsEveryWholeLine) {
     const std::string text = "1+2\r\n3\r\ns = 'it''s'\r\nx*2";
     struct Layout {
         const char* what;
-        void (*save)(KTextBox&, KPadWindow&, KConfig&);
+        void (*save)(KTextBox&, KWindowFrame&, KConfig&);
     } layouts[] = {
-        {"whole save", [](KTextBox& b, KPadWindow& w, KConfig& c) { SavePadState(b, w, c); }},
-        {"autosave", [](KTextBox& b, KPadWindow& w, KConfig& c) { KPadSaver(b, w, c).Autosave(); }},
+        {"whole save", [](KTextBox& b, KWindowFrame& w, KConfig& c) { SavePadState(b, w, c); }},
+        {"autosave",
+         [](KTextBox& b, KWindowFrame& w, KConfig& c) { KPadSaver(b, w, c).Autosave(); }},
     };
     for (const Layout& layout : layouts) {
         KConfig saved;

@@ -17,7 +17,7 @@
 #include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/KUtf8Text.h"
-#include "pad/state/KMemoryPadWindow.h"
+#include "pad/state/KMemoryWindowFrame.h"
 #include "pad/state/PadSaver.h"
 #include "pad/state/PadState.h"
 
@@ -57,7 +57,7 @@ std::string WholePadText(KQtTextBox& box) {
 // The text a save stores, joined as the next opening joins it.
 std::string SavedText(KQtTextBox& box) {
     KConfig config;
-    KMemoryPadWindow window;
+    KMemoryWindowFrame window;
     SavePadState(box, window, config);
     std::string text;
     const int lines = config.GetInt("Text/Lines", 0, KConfig::kAnyLayer);
@@ -586,7 +586,7 @@ private slots:
         QPlainTextEdit editor;
         KQtTextBox box(editor);
         KConfig config;
-        KMemoryPadWindow window;
+        KMemoryWindowFrame window;
         std::string text;
         for (int i = 0; i < 60; ++i)
             text += "line " + std::to_string(i) + "\r\n";

@@ -434,7 +434,7 @@ bool CLintrelDlg::OnInitDialog() {
         if (!OpenPadFile()) return false;
     } else {
         textBox.StyleAfter([this, &kept] {
-            // The window is placed (and, hidden, laid out at once: KQtPadWindow) before the text
+            // The window is placed (and, hidden, laid out at once: KQtWindowFrame) before the text
             // arrives, with room for the scroll bar that a long text brings, so that the text is
             // laid out once, at the window's size.
             const Qt::ScrollBarPolicy policy = textBox.verticalScrollBarPolicy();
@@ -731,13 +731,13 @@ void CLintrelDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FitTextBox();
     if (!opened) return;
-    padWindow.SettleFrame();
+    frame.SettleFrame();
     StoreWindow();
 }
 
 void CLintrelDlg::StoreWindow() {
     if (filePad) return;  // the settings pad's rectangle is its own
-    StoreWindowState(padWindow, config);
+    StoreWindowState(frame, config);
 }
 
 void CLintrelDlg::changeEvent(QEvent* event) {
@@ -748,7 +748,7 @@ void CLintrelDlg::changeEvent(QEvent* event) {
 
 void CLintrelDlg::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
-    if (opened) padWindow.SettleFrame();
+    if (opened) frame.SettleFrame();
 }
 
 void CLintrelDlg::showEvent(QShowEvent* event) {
@@ -756,6 +756,6 @@ void CLintrelDlg::showEvent(QShowEvent* event) {
     FitTextBox();
     // The platform reports the frame only once the window is on screen.
     QTimer::singleShot(0, this, [this] {
-        if (opened) padWindow.SettleFrame();
+        if (opened) frame.SettleFrame();
     });
 }

@@ -30,8 +30,8 @@
 #include "pad/file/KFilePad.h"
 #include "pad/file/KFilePadSaver.h"
 #include "pad/help/Hints.h"
-#include "pad/qt/KQtPadWindow.h"
 #include "pad/qt/KQtTextBox.h"
+#include "pad/qt/KQtWindowFrame.h"
 #include "pad/qt/app/KMessageBar.h"
 #include "pad/qt/app/KQtAutosave.h"
 #include "pad/qt/editor/KPadEditor.h"
@@ -100,7 +100,7 @@ public:
     // The bar above the text, and the message it shows (empty while hidden).
     QString BarMessage() const;
     // Whether the window's placement has met its real frame: no correction is still to come.
-    bool PlacementSettled() const { return padWindow.PlacementSettled(); }
+    bool PlacementSettled() const { return frame.PlacementSettled(); }
 
 signals:
     // Ctrl+N; Ctrl+O's files (absolute paths), or a copy the settings pad saved: for the
@@ -153,13 +153,13 @@ private:
     KMessageBar* bar;                         // owned by the dialog, as its child
     KQtTextBox textBoxAdapter{textBox,
                               [this](const QTextBlock& b) { textBox.Highlighter().Restyle(b); }};
-    KQtPadWindow padWindow{*this};
+    KQtWindowFrame frame{*this};
     KPad pad{textBoxAdapter, interpreter};
     // The hints of Enter and F5; it copies the function table at its first line, after the
     // registration.
     KHintMaker hintMaker{interpreter};
     KResultPreview preview{textBox, textBoxAdapter, interpreter};
-    KPadSaver saver{textBoxAdapter, padWindow, config};
+    KPadSaver saver{textBoxAdapter, frame, config};
     std::unique_ptr<KFilePad> filePad;  // null for the settings pad
     std::unique_ptr<KFilePadSaver> fileSaver;
     KQtAutosave autosave{fileSaver ? static_cast<KStepSaver&>(*fileSaver) : saver, textBox, *this};

@@ -1,7 +1,7 @@
-// KPadWindow: the window around the pad's text box, as far as the pad's state needs it: its
-// frame rectangle, read and placed; whether it is maximised; the screens it may show on; and
-// the size of the window manager's frame, which is known only once the window is shown.
-// The Qt window and the tests' in-memory window implement it.
+// KWindowFrame: the frame of a pad window (CLintrelDlg) as far as the pad's state needs it: its
+// rectangle, read and placed; whether it is maximised; the screens it may show on; and the size
+// of the window manager's decoration, which is known only once the window is shown. The Qt
+// window's frame (KQtWindowFrame) and the tests' in-memory frame implement it.
 #pragma once
 
 #include <vector>
@@ -17,9 +17,9 @@ struct KWindowSize {
 };
 
 // The window around the text box, as far as the pad state needs it.
-class KPadWindow {
+class KWindowFrame {
 public:
-    virtual ~KPadWindow() = default;
+    virtual ~KWindowFrame() = default;
     // The frame rectangle of the window's normal (not maximised, not minimised) state.
     virtual KWindowRect GetWindowRect() = 0;
     // Moves and sizes the window, leaving its stacking order.

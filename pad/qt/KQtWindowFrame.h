@@ -1,4 +1,4 @@
-// KQtPadWindow: the pad's window (KPadWindow) over a top-level QWidget.
+// KQtWindowFrame: the frame of a pad window (KWindowFrame) over a top-level QWidget.
 //
 // The pad keeps the window's frame rectangle, decoration included, while Qt sizes the client
 // area. Before the window manager has framed a window its frame is unknown, so a placement
@@ -13,14 +13,14 @@
 #include <QSize>
 #include <optional>
 
-#include "pad/state/KPadWindow.h"
+#include "pad/state/KWindowFrame.h"
 #include "pad/state/WindowPlacement.h"
 
 class QWidget;
 
-class KQtPadWindow : public KPadWindow {
+class KQtWindowFrame : public KWindowFrame {
 public:
-    explicit KQtPadWindow(QWidget& window) : window(window) {}
+    explicit KQtWindowFrame(QWidget& window) : window(window) {}
 
     // The frame rectangle in screen pixels (what the platform reports; on Wayland x and y
     // may stay at 0); while maximised or minimised, that of the normal state, in the frame it

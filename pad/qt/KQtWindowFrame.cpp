@@ -1,4 +1,4 @@
-#include "pad/qt/KQtPadWindow.h"
+#include "pad/qt/KQtWindowFrame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -36,7 +36,7 @@ void SendHeldResizes(QWidget& widget) {
 
 }  // namespace
 
-KWindowRect KQtPadWindow::GetWindowRect() {
+KWindowRect KQtWindowFrame::GetWindowRect() {
     // Not framed yet, and not resized since it was placed: the rectangle asked for stands.
     if (placed && FrameExtra() == QSize(0, 0) && window.size() == clientAsked) return *placed;
     NoteNormalFrame();
@@ -55,15 +55,15 @@ KWindowRect KQtPadWindow::GetWindowRect() {
             normal.height() + extra.height()};
 }
 
-bool KQtPadWindow::IsMaximized() {
+bool KQtWindowFrame::IsMaximized() {
     return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
-void KQtPadWindow::Maximize() {
+void KQtWindowFrame::Maximize() {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-std::vector<KWindowRect> KQtPadWindow::Screens() {
+std::vector<KWindowRect> KQtWindowFrame::Screens() {
     std::vector<KWindowRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect r = screen->availableGeometry();
@@ -72,14 +72,14 @@ std::vector<KWindowRect> KQtPadWindow::Screens() {
     return screens;
 }
 
-KWindowSize KQtPadWindow::SmallestUseful() {
+KWindowSize KQtWindowFrame::SmallestUseful() {
     const QFontMetrics metrics = window.fontMetrics();
     const QSize extra = FrameExtra();
     return {metrics.averageCharWidth() * kUsefulColumns + kEditorMargins + extra.width(),
             metrics.lineSpacing() + kEditorMargins + extra.height()};
 }
 
-KWindowSize KQtPadWindow::FrameSize() {
+KWindowSize KQtWindowFrame::FrameSize() {
     NoteNormalFrame();
     QPoint offset;
     QSize extra;
@@ -87,7 +87,7 @@ KWindowSize KQtPadWindow::FrameSize() {
     return {extra.width(), extra.height()};
 }
 
-void KQtPadWindow::NoteNormalFrame() {
+void KQtWindowFrame::NoteNormalFrame() {
     if (window.windowState() & kNotNormal) return;
     const QSize extra = FrameExtra();
     if (extra == QSize(0, 0)) return;  // not framed yet
@@ -95,7 +95,7 @@ void KQtPadWindow::NoteNormalFrame() {
     normalOffset = FrameOffset();
 }
 
-void KQtPadWindow::NormalFrame(QPoint& offset, QSize& extra) const {
+void KQtWindowFrame::NormalFrame(QPoint& offset, QSize& extra) const {
     if (!(window.windowState() & kNotNormal)) {
         extra = FrameExtra();
         offset = FrameOffset();
@@ -109,27 +109,27 @@ void KQtPadWindow::NormalFrame(QPoint& offset, QSize& extra) const {
     }
 }
 
-void KQtPadWindow::AssumeFrameSize(KWindowSize frame) {
+void KQtWindowFrame::AssumeFrameSize(KWindowSize frame) {
     frameExpected = QSize(frame.w, frame.h);
 }
 
-bool KQtPadWindow::PositionKnown() {
+bool KQtWindowFrame::PositionKnown() {
     return WindowPositionsKnown();
 }
 
-bool KQtPadWindow::SizeIsUsers() {
+bool KQtWindowFrame::SizeIsUsers() {
     return tiling.UsersSize();
 }
 
-QSize KQtPadWindow::FrameExtra() const {
+QSize KQtWindowFrame::FrameExtra() const {
     return window.frameGeometry().size() - window.size();
 }
 
-QPoint KQtPadWindow::FrameOffset() const {
+QPoint KQtWindowFrame::FrameOffset() const {
     return window.geometry().topLeft() - window.frameGeometry().topLeft();
 }
 
-void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {
+void KQtWindowFrame::ResizeFrameTo(const KWindowRect& r, QSize extra) {
     clientAsked = QSize(std::max(r.w - extra.width(), 0), std::max(r.h - extra.height(), 0));
     extraAssumed = extra;
     window.resize(clientAsked);
@@ -139,7 +139,7 @@ void KQtPadWindow::ResizeFrameTo(const KWindowRect& r, QSize extra) {
     if (!window.isVisible()) SendHeldResizes(window);
 }
 
-void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
+void KQtWindowFrame::PlaceWindow(const KWindowRect& r) {
     window.move(r.x, r.y);  // for a top-level widget this places the frame
     QSize extra = FrameExtra();
     // Before the window is framed, last time's frame (or the one the window manager told) is
@@ -152,7 +152,7 @@ void KQtPadWindow::PlaceWindow(const KWindowRect& r) {
     if (!sincePlaced.isValid()) sincePlaced.start();
 }
 
-void KQtPadWindow::SettleFrame() {
+void KQtWindowFrame::SettleFrame() {
     NoteNormalFrame();
     if (!WindowPositionsKnown() && window.isVisible() && !(window.windowState() & kNotNormal)) {
         tiling.Note({window.width(), window.height()}, {clientAsked.width(), clientAsked.height()},

@@ -1,12 +1,12 @@
-// KMemoryPadWindow: a pad window (KPadWindow) that lives in memory, for the tests of the pad's
+// KMemoryWindowFrame: a pad window (KWindowFrame) that lives in memory, for the tests of the pad's
 // state: it remembers where it was put, on the screens a test gives it.
 #pragma once
 
 #include <vector>
 
-#include "pad/state/KPadWindow.h"
+#include "pad/state/KWindowFrame.h"
 
-class KMemoryPadWindow : public KPadWindow {
+class KMemoryWindowFrame : public KWindowFrame {
 public:
     KWindowRect rect;
     bool maximized = false;
