@@ -2,6 +2,7 @@
 // what its lines are, a file another program changed is never saved over, what is no pad is
 // refused, and every way a file window closes keeps its text. Offscreen, with the settings in a
 // temporary folder.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -76,11 +77,14 @@ class FilePadWindowTest : public QObject, private KPadRun {
     Q_OBJECT
 
     QString File(const QString& name) const { return folders.filePath("pads/" + name); }
+    // Where pads closed without a user keep their text (never the user's own folder).
+    QString Unsaved() const { return folders.filePath("data/lintrel/unsaved"); }
 
 private slots:
     void initTestCase() {
         QVERIFY(folders.isValid());
         QVERIFY(QDir(folders.path()).mkpath("pads"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath("data")));
     }
     void init() { StartAfresh(); }
     void cleanup() { Discard(); }
@@ -281,10 +285,28 @@ private slots:
         QVERIFY(!QFile::exists(File("new.lintrel")));  // an untouched new pad makes no file
     }
 
+    // A choice made in one window holds in every window of the process.
+    void AChoiceHoldsInEveryWindow() {
+        KPadProcess process(*config);
+        CLintrelDlg* first = process.NewPad();
+        CLintrelDlg* second = process.NewPad();
+        auto precise = [](CLintrelDlg* dlg) {
+            return dlg->findChild<QAction*>(QStringLiteral("preciseNumbersAction"));
+        };
+        QVERIFY(!precise(second)->isChecked());
+        precise(first)->trigger();
+        QVERIFY(precise(second)->isChecked());
+        TypeLine(*second, "0.1 + 0.2 == 0.3");
+        QVERIFY(Editor(*second).toPlainText().startsWith("0.1 + 0.2 == 0.3\n1\n"));
+        precise(second)->trigger();
+        QVERIFY(!precise(first)->isChecked());
+        process.CloseAll();
+        QTRY_COMPARE(process.WindowCount(), 0);
+    }
+
     // An untitled pad with text asks before it closes; without a user it keeps its text.
     void AnUntitledPadKeepsItsText() {
-        QTemporaryDir data;
-        ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(data.path()).constData());
+        QDir(Unsaved()).removeRecursively();
         KPadProcess process(*config);
         CLintrelDlg* pad = process.NewPad();
         QCOMPARE(pad->windowTitle(), QStringLiteral("Untitled[*]"));
@@ -303,11 +325,10 @@ private slots:
         pad = process.NewPad();
         TypeLine(*pad, "6*7");
         process.CloseAll();  // a signal
-        const QStringList kept = QDir(data.filePath("lintrel/unsaved")).entryList(QDir::Files);
+        const QStringList kept = QDir(Unsaved()).entryList(QDir::Files);
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.first().startsWith("Untitled-"));
-        QCOMPARE(ReadAll(data.filePath("lintrel/unsaved/" + kept.first())),
-                 QByteArray("6*7\n42\n"));
+        QCOMPARE(ReadAll(Unsaved() + "/" + kept.first()), QByteArray("6*7\n42\n"));
     }
 };
 

@@ -266,6 +266,11 @@ bool CLintrelDlg::SavePadAs(const QString& path) {
     return true;
 }
 
+void CLintrelDlg::TakeChoice(KChoice choice, bool on) {
+    for (const auto& [which, action] : choiceActions)
+        if (which == choice && action->isChecked() != on) action->setChecked(on);
+}
+
 void CLintrelDlg::CheckFileOnDisk() {
     if (!filePad || !opened || closing || conflict || filePad->RealPath().empty()) return;
     WatchFile();  // a file replaced is watched anew
@@ -419,7 +424,11 @@ bool CLintrelDlg::OnInitDialog() {
                     break;
             }
         });
-        connect(action, &QAction::toggled, this, [this] { autosave.SettingChanged(); });
+        connect(action, &QAction::toggled, this, [this, choice](bool on) {
+            autosave.SettingChanged();
+            emit ChoiceChanged(choice, on);
+        });
+        choiceActions.emplace_back(choice, action);
     }
     assist.SetLines(&textBoxAdapter);
     setWindowIcon(icon);

@@ -24,6 +24,8 @@
 #include <QIcon>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "config/KConfig.h"
 #include "pad/KPad.h"
@@ -37,6 +39,7 @@
 #include "pad/qt/editor/KPadEditor.h"
 #include "pad/qt/help/KPadAssist.h"
 #include "pad/qt/help/KResultPreview.h"
+#include "pad/state/PadChoices.h"
 #include "pad/state/PadSaver.h"
 #include "vm/KInterpreter.h"
 
@@ -73,6 +76,9 @@ public:
     // Looks whether another program changed the pad's file; when it did, the bar offers
     // ReloadFile and KeepMineAsCopy, and the pad is not autosaved until one is chosen.
     void CheckFileOnDisk();
+    // A choice of the menu (precedence, numbers, preview, hints) made in another window of the
+    // process: taken here too, as though made here.
+    void TakeChoice(KChoice choice, bool on);
 
     // Registers the built-ins and the pad's functions, takes the precedence chosen (a choice
     // of the context menu), sets the icon, restores the text, selection and window rectangle
@@ -107,6 +113,8 @@ signals:
     // process, which opens the windows.
     void NewPadRequested();
     void OpenPadsRequested(const QStringList& paths);
+    // The user turned a choice of the menu on or off in this window.
+    void ChoiceChanged(KChoice choice, bool on);
 
 public slots:
     void reject() override;  // Escape, the close box, the window menu's Close
@@ -166,6 +174,7 @@ private:
     QFileSystemWatcher diskWatch;  // the pad file and its folder
     std::function<bool(const QString&)> pathTaken;
     QString openProblem;
+    std::vector<std::pair<KChoice, QAction*>> choiceActions;  // the menu's choices, by row
     bool conflict = false;  // the pad's file changed on disk, and the user has not chosen yet
     bool saveFailedShown = false;   // the bar tells of a failed save
     bool opened = false;            // the pad's state has been restored

@@ -46,6 +46,11 @@ void KPadProcess::Add(CLintrelDlg* window, std::unique_ptr<KSingleInstance> lock
     connect(window, &CLintrelDlg::NewPadRequested, this, [this] { NewPad(); });
     connect(window, &CLintrelDlg::OpenPadsRequested, this, &KPadProcess::OpenFiles);
     connect(window, &QDialog::finished, this, [this, window] { Closed(window); });
+    // A choice made in one window holds in all of them, as it does at the next start.
+    connect(window, &CLintrelDlg::ChoiceChanged, this, [this, window](KChoice choice, bool on) {
+        for (const auto& entry : pads)
+            if (entry->window != window) entry->window->TakeChoice(choice, on);
+    });
     if (lock) connect(lock.get(), &KSingleInstance::RaiseRequested, window, &CLintrelDlg::RaisePad);
     pads.push_back(std::make_unique<KPadEntry>(KPadEntry{window, std::move(lock)}));
     window->show();

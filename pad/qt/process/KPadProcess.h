@@ -3,10 +3,11 @@
 // number of pad files and untitled pads, each in a window of its own. Later starts hand their
 // files over to it; the process ends when its last window has closed.
 //
-// One window per pad file: a file already open (by its real path, links resolved) is brought
-// to the front instead. Each file window also holds the file's lock in the user's private
-// folder (KSingleInstance without a lock beside the file), so that a pad of another settings
-// folder that has the file open comes forward instead of a second window on it.
+// A choice of the menu made in one window (precedence, numbers, preview, hints) is taken by the
+// others at once. One window per pad file: a file already open (by its real path, links resolved)
+// is brought to the front instead. Each file window also holds the file's lock in the user's
+// private folder (KSingleInstance without a lock beside the file), so that a pad of another
+// settings folder that has the file open comes forward instead of a second window on it.
 #pragma once
 
 #include <QObject>
