@@ -58,10 +58,10 @@ QProcessEnvironment PadEnvironment(const QTemporaryDir& folders) {
     return env;
 }
 
-void Start(QProcess& pad, const QTemporaryDir& folders) {
+void Start(QProcess& pad, const QTemporaryDir& folders, const QStringList& arguments = {}) {
     pad.setProcessEnvironment(PadEnvironment(folders));
     pad.setProcessChannelMode(QProcess::ForwardedChannels);
-    pad.start(QStringLiteral(LINTREL_PROGRAM), {});
+    pad.start(QStringLiteral(LINTREL_PROGRAM), arguments);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -202,6 +202,56 @@ private slots:
         QVERIFY(after.waitForFinished(30000));
         QCOMPARE(after.exitStatus(), QProcess::NormalExit);
         QCOMPARE(after.exitCode(), 0);
+    }
+
+    // A start with pad files while Lintrel runs hands them over: the running program opens
+    // them (it names them among the pads opened lately when it ends), and the start ends.
+    void FilesAreHandedToTheRunningPad() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        const QString a = folders.filePath("pads/a.lintrel"),
+                      b = folders.filePath("pads/b.lintrel");
+        QVERIFY(WriteFile(a, "1+1\n2\n"));
+        QVERIFY(WriteFile(b, "2+2\n4\n"));
+        QVERIFY(QFile::link(a, folders.filePath("link.lintrel")));
+        QProcess first;
+        Start(first, folders, {a});
+        QVERIFY(WaitUntilRunning(first));
+        QProcess second;
+        second.setWorkingDirectory(folders.path());
+        Start(second, folders, {"link.lintrel", "pads/../pads/b.lintrel"});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), 0), 0);
+        QCOMPARE(kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+        QFile settings(folders.filePath("home/Quorvelmark/lintrel/Settings.cfg"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray text = settings.readAll();
+        QVERIFY(text.contains("Recent_0 = '" + QFileInfo(b).canonicalFilePath().toUtf8() + "'"));
+        QVERIFY(text.contains("Recent_1 = '" + QFileInfo(a).canonicalFilePath().toUtf8() + "'"));
+        QVERIFY(!text.contains("Recent_2"));
+        QCOMPARE(QFile(a).size(), 6);  // opened, not changed
+    }
+
+    // A file that is no pad opens no window: the program says why and ends with status 1.
+    void WhatIsNoPadEndsTheStart() {
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        const QString png = folders.filePath("picture.lintrel");
+        const QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QVERIFY(WriteFile(png, bytes));
+        QProcess pad;
+        pad.setProcessEnvironment(PadEnvironment(folders));
+        pad.start(QStringLiteral(LINTREL_PROGRAM), {png});
+        QVERIFY(pad.waitForFinished(30000));
+        QCOMPARE(pad.exitCode(), 1);
+        QVERIFY(pad.readAllStandardError().contains(
+            "picture.lintrel is not a pad: it is not UTF-8 text."));
+        QFile file(png);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
     }
 
     // However a second start reaches the settings (another runtime folder, none, the settings
