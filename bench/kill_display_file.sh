@@ -36,16 +36,7 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "kill_display_file.sh: $tool is missing" >&2; exit 77; }
 done
 bin=$(cd "$build/bin" && pwd)
-tmp=$(mktemp -d)
-xvfb=""
-pad=""
-cleanup() {
-    [ -n "$pad" ] && kill -9 "$pad" 2>/dev/null
-    [ -n "$xvfb" ] && kill -9 "$xvfb" 2>/dev/null
-    wait 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/kill_round.sh"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The file before the round, and the states a whole file may hold afterwards.
@@ -66,32 +57,13 @@ for round in $(seq "$rounds"); do
     file=$home/pads/budget.lintrel
     cp "$tmp/pad.lintrel" "$file"
 
-    exec 3> >(cat >"$home/display")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-    xvfb=$!
-    exec 3>&-
-    for _ in $(seq 600); do [ -s "$home/display" ] && break; sleep 0.1; done
-    [ -s "$home/display" ] || { echo "round $round: Xvfb did not start" >&2; cat "$home/xvfb.log" >&2; exit 1; }
-    export DISPLAY=:$(head -n 1 "$home/display")
+    start_display "$home"
 
     HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/runtime \
         XDG_DATA_HOME=$home/data "$bin/lintrel" "$file" >"$home/pad.log" 2>&1 &
     pad=$!
-    window=""
-    for _ in $(seq 600); do
-        window=$(xdotool search --onlyvisible --name '^budget\.lintrel' 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] || ! kill -0 "$pad" 2>/dev/null && break
-        sleep 0.1
-    done
-    if [ -z "$window" ]; then
-        echo "round $round: the pad showed no window:" >&2
-        head -n 20 "$home/pad.log" >&2
-        exit 1
-    fi
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    sleep 0.3
-    xdotool type --delay 15 '7*104'
-    xdotool key Return
+    wait_for_window '^budget\.lintrel' "$home"
+    type_and_enter
     wait_ms=$((RANDOM % 251))
     sleep "$(printf '0.%03d' "$wait_ms")"
     status=0

@@ -196,6 +196,17 @@ bool IsOutcome(KLineKind kind) {
     return kind == KLineKind::Result || kind == KLineKind::Error;
 }
 
+// Every line of box, whole, and its kind; gives their count.
+int ReadLines(KTextBox& box, std::vector<std::string>& lines, std::vector<KLineKind>& kinds) {
+    const int count = box.LineCount();
+    lines.assign(static_cast<size_t>(count), std::string());
+    for (int i = 0; i < count; ++i)
+        lines[static_cast<size_t>(i)] = ReadWholeLine(box, i);
+    kinds = box.LineKinds();
+    kinds.resize(static_cast<size_t>(count), KLineKind::Input);
+    return count;
+}
+
 }  // namespace
 
 void KPad::Recalculate() {
@@ -207,12 +218,9 @@ void KPad::RestoreVariables() {
 }
 
 void KPad::MarkOutcomes() {
-    const int count = textBox.LineCount();
-    std::vector<std::string> lines(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        lines[static_cast<size_t>(i)] = ReadWholeLine(textBox, i);
-    std::vector<KLineKind> kinds = textBox.LineKinds();
-    kinds.resize(static_cast<size_t>(count), KLineKind::Input);
+    std::vector<std::string> lines;
+    std::vector<KLineKind> kinds;
+    const int count = ReadLines(textBox, lines, kinds);
     interpreter.variables.Clear();
     interpreter.ClearStack();
     KBlockTracker block;
@@ -254,12 +262,9 @@ void KPad::MarkOutcomes() {
 }
 
 void KPad::EvaluateAll(bool rewrite) {
-    const int count = textBox.LineCount();
-    std::vector<std::string> lines(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        lines[static_cast<size_t>(i)] = ReadWholeLine(textBox, i);
-    std::vector<KLineKind> kinds = textBox.LineKinds();
-    kinds.resize(static_cast<size_t>(count), KLineKind::Input);
+    std::vector<std::string> lines;
+    std::vector<KLineKind> kinds;
+    const int count = ReadLines(textBox, lines, kinds);
     // Where each old line starts, in bytes, and where the text ends.
     std::vector<int64_t> starts(static_cast<size_t>(count) + 1, 0);
     for (int i = 0; i < count; ++i)

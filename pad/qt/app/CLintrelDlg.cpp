@@ -251,16 +251,7 @@ bool CLintrelDlg::SavePadAs(const QString& path) {
         emit OpenPadsRequested({real});
         return true;
     }
-    filePad->MoveTo(Encoded(real));
-    const KSaveOutcome outcome = fileSaver->SaveNow(true);
-    conflict = false;
-    fileSaver->Pause(false);
-    UpdateTitle();
-    WatchFile();
-    if (!outcome.Ok()) {
-        TellSaveFailed(outcome);
-        return false;
-    }
+    if (!MoveFileTo(real)) return false;
     bar->Dismiss();
     saveFailedShown = false;
     return true;
@@ -269,6 +260,17 @@ bool CLintrelDlg::SavePadAs(const QString& path) {
 void CLintrelDlg::TakeChoice(KChoice choice, bool on) {
     for (const auto& [which, action] : choiceActions)
         if (which == choice && action->isChecked() != on) action->setChecked(on);
+}
+
+bool CLintrelDlg::MoveFileTo(const QString& path) {
+    filePad->MoveTo(Encoded(path));
+    const KSaveOutcome outcome = fileSaver->SaveNow(true);
+    conflict = false;
+    fileSaver->Pause(false);
+    UpdateTitle();
+    WatchFile();
+    if (!outcome.Ok()) TellSaveFailed(outcome);
+    return outcome.Ok();
 }
 
 void CLintrelDlg::CheckFileOnDisk() {
@@ -306,16 +308,7 @@ void CLintrelDlg::KeepMineAsCopy() {
     if (!filePad || closing) return;
     const QString theirs = FilePath();
     const QString copy = CopyPathBeside(theirs);
-    filePad->MoveTo(Encoded(copy));
-    const KSaveOutcome outcome = fileSaver->SaveNow(true);
-    conflict = false;
-    fileSaver->Pause(false);
-    UpdateTitle();
-    WatchFile();
-    if (!outcome.Ok()) {
-        TellSaveFailed(outcome);
-        return;
-    }
+    if (!MoveFileTo(copy)) return;
     saveFailedShown = false;
     bar->ShowMessage(tr("The pad's text was saved as %1; %2 stays as the other program wrote it.")
                          .arg(copy, theirs),

@@ -134,6 +134,9 @@ private:
     void UpdateTitle();
     void WatchFile();
     void ShowConflict();
+    // The pad's file becomes the one at path, which is saved at once whatever it held (the
+    // bar tells of a failure); true once saved.
+    bool MoveFileTo(const QString& path);
     // A file pad closing or ending without a user: its text goes to its file, else to a copy
     // beside it, else to the user's data folder; says where on standard error.
     void KeepTextWithoutUser();
