@@ -199,6 +199,24 @@ private slots:
         QCOMPARE(ReadAll(copy), QByteArray("5*5\n25\n"));
     }
 
+    // A file removed under its window is not reloaded empty: the bar offers to save it again.
+    void AFileRemovedIsSavedAgain() {
+        const QString path = File("removed.lintrel");
+        WriteAll(path, "1+1\n2\n");
+        CLintrelDlg dlg(*config, path);
+        QVERIFY(Open(dlg));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QTest::qWaitFor([&] { return dlg.BarMessage().contains("removed or renamed"); }));
+        auto* again = dlg.findChild<QPushButton*>();
+        for (QPushButton* button : dlg.findChildren<QPushButton*>())
+            if (button->text() == "&Save It Again") again = button;
+        QCOMPARE(again->text(), QStringLiteral("&Save It Again"));
+        again->click();
+        QCOMPARE(ReadAll(path), QByteArray("1+1\n2\n"));
+        QVERIFY(dlg.BarMessage().isEmpty());
+        QVERIFY(dlg.SaveAndClose());
+    }
+
     // Closing with unsaved text while another program changed the file keeps both.
     void ClosingOverAChangedFileKeepsBoth() {
         const QString path = File("both.lintrel");

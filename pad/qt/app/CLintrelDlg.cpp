@@ -111,10 +111,13 @@ CLintrelDlg::CLintrelDlg(KConfig& config, bool file, const QString& path)
             &QWidget::setWindowModified);
     fileSaver->OnSaved([this] { textBox.document()->setModified(false); });
     connect(bar, &KMessageBar::ChoiceClicked, this, [this](int which) {
-        if (which == 0) {
+        if (which == 1) {
+            KeepMineAsCopy();
+        } else if (QFileInfo::exists(FilePath())) {
             ReloadFile();
         } else {
-            KeepMineAsCopy();
+            MoveFileTo(FilePath());  // removed: made again with the pad's text
+            bar->Dismiss();
         }
     });
     // A change on disk is looked at once the event that told of it has passed: the writer of
@@ -282,8 +285,15 @@ void CLintrelDlg::CheckFileOnDisk() {
 void CLintrelDlg::ShowConflict() {
     conflict = true;
     fileSaver->Pause(true);
-    bar->ShowChoice(tr("%1 was changed by another program.").arg(QFileInfo(FilePath()).fileName()),
-                    tr("&Reload"), tr("&Keep Mine as a Copy"));
+    const QString name = QFileInfo(FilePath()).fileName();
+    // A file removed (or renamed) has nothing to reload: the pad's text may make it again.
+    if (!QFileInfo::exists(FilePath())) {
+        bar->ShowChoice(tr("%1 was removed or renamed by another program.").arg(name),
+                        tr("&Save It Again"), tr("&Keep Mine as a Copy"));
+        return;
+    }
+    bar->ShowChoice(tr("%1 was changed by another program.").arg(name), tr("&Reload"),
+                    tr("&Keep Mine as a Copy"));
 }
 
 void CLintrelDlg::ReloadFile() {

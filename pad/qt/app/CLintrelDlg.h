@@ -74,7 +74,8 @@ public:
     void ReloadFile();
     void KeepMineAsCopy();
     // Looks whether another program changed the pad's file; when it did, the bar offers
-    // ReloadFile and KeepMineAsCopy, and the pad is not autosaved until one is chosen.
+    // ReloadFile and KeepMineAsCopy (for a file removed, to save it again instead of the
+    // reload), and the pad is not autosaved until one is chosen.
     void CheckFileOnDisk();
     // A choice of the menu (precedence, numbers, preview, hints) made in another window of the
     // process: taken here too, as though made here.
