@@ -42,7 +42,7 @@ mode_t NewPadFileMode() {
 
 KFilePad::KFilePad(const std::string& path) : realPath(RealFilePath(path.c_str())) {}
 
-KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config) {
+KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config, bool laterMarks) {
     KPadFileText text = ReadPadFile(realPath);
     if (!text.Usable()) return text;
     format = text.format;
@@ -65,10 +65,19 @@ KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config) {
     const int caret = static_cast<int>(std::min<int64_t>(end, INT_MAX));
     box.SetSelection(caret, caret);
     box.ScrollCaret();
+    marksPending = nullptr;
     if (text.status == KPadFileStatus::Read &&
         !(config && RestoreFileMarks(*config, realPath, text.hash, box)))
-        pad.MarkOutcomes();
+        marksPending = &pad;
+    if (!laterMarks) WorkOutMarks();
     return text;
+}
+
+void KFilePad::WorkOutMarks() {
+    if (!marksPending) return;
+    KPad* pad = marksPending;
+    marksPending = nullptr;
+    pad->MarkOutcomes();
 }
 
 void KFilePad::Refresh(KTextBox& box) {
@@ -146,6 +155,7 @@ KSaveOutcome KFilePad::Save(KTextBox& box, KConfig* config, bool overwriteChange
         known = true;
     }
     if (config) {
+        WorkOutMarks();  // never stored as the marks of a text before they are known
         StoreFileMarks(*config, realPath, hash, box);
         NoteRecentPadFile(*config, realPath);
     }

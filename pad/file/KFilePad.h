@@ -42,7 +42,12 @@ public:
     // does on box). The caret stands where it stood when the pad saved this text, else at the
     // end, where the next line is typed. A file that cannot be taken as a pad leaves the box
     // alone. The lines of the text returned are the pad's now: it holds none.
-    KPadFileText Open(KTextBox& box, KPad& pad, KConfig* config);
+    // With laterMarks, the marks the settings do not give are left for WorkOutMarks (pad must
+    // then outlive the file pad; a save works them out first), so that a window can show a long
+    // text before its lines are evaluated.
+    KPadFileText Open(KTextBox& box, KPad& pad, KConfig* config, bool laterMarks = false);
+    // The marks Open left to work out (KPad::MarkOutcomes), if any; once.
+    void WorkOutMarks();
     // Writes box's text as the file's whole content, and its marks into config (when given).
     // A box whose text is the file's already is not written again, unless the file is gone.
     KSaveOutcome Save(KTextBox& box, KConfig* config, bool overwriteChanged = false);
@@ -69,6 +74,7 @@ private:
     uint64_t savedHash = 0;          // of its bytes then
     bool known = false;              // stamp and savedHash describe the file at realPath
     bool tracking = false;           // Open filled the box: its edits since tell what to read again
+    KPad* marksPending = nullptr;    // the pad whose marks Open left for WorkOutMarks
     std::vector<std::string> lines;  // the box's lines, as last read
     std::string bytes;               // the file's bytes of those lines
     uint64_t hash = 0;               // and their hash

@@ -136,6 +136,25 @@ TEST_F(FilePad, MarksThePadSavedComeBackWithItsText) {
     EXPECT_EQ(other.GetLineKind(7), KLineKind::Result);
 }
 
+// Marks left for later are worked out before a save stores them as the text's marks.
+TEST_F(FilePad, MarksLeftForLaterAreNeverStoredUnknown) {
+    const std::string path = folder / "later.lintrel";
+    WriteFile(path, "2*3\n6\n");
+    KFilePad file(path);
+    file.Open(box, pad, &config, true);
+    EXPECT_EQ(Marked(), (Lines{"2*3", "6", ""}));  // not yet
+    Type("1+1");
+    ASSERT_TRUE(file.Save(box, &config).Ok());
+    KMemoryTextBox other;
+    KPad otherPad(other, interpreter);
+    KFilePad reopened(path);
+    reopened.Open(other, otherPad, &config, true);  // the settings have them all
+    EXPECT_EQ(other.GetLineKind(1), KLineKind::Result);
+    EXPECT_EQ(other.GetLineKind(3), KLineKind::Result);
+    reopened.WorkOutMarks();  // nothing left to do
+    EXPECT_EQ(other.GetLineKind(1), KLineKind::Result);
+}
+
 // A number changed in another editor: the results under the lines it changed are out of date,
 // yet still results, and Recalculate brings them and the total up to date.
 TEST_F(FilePad, ANumberEditedElsewhereIsRecalculated) {

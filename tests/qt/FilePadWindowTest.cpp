@@ -109,7 +109,7 @@ private slots:
         CLintrelDlg dlg(*config, File("in.lintrel"));
         QVERIFY(Open(dlg));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("in.lintrel[*]"));
-        QCOMPARE(Marks(dlg), marks);
+        QTRY_COMPARE(Marks(dlg), marks);  // worked out once the window has painted
         QVERIFY(!dlg.isWindowModified());
         QVERIFY(dlg.SavePadAs(File("out.lintrel")));
         QCOMPARE(ReadAll(File("out.lintrel")), bytes);

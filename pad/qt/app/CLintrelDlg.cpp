@@ -151,7 +151,8 @@ void CLintrelDlg::WatchFile() {
 bool CLintrelDlg::OpenPadFile() {
     if (!filePad->RealPath().empty()) {
         KPadFileText text;
-        textBox.StyleAfter([this, &text] { text = filePad->Open(textBoxAdapter, pad, &config); });
+        textBox.StyleAfter(
+            [this, &text] { text = filePad->Open(textBoxAdapter, pad, &config, true); });
         if (!text.Usable()) {
             openProblem = Decoded(PadFileProblem(text, filePad->RealPath()));
             return false;
@@ -299,7 +300,7 @@ void CLintrelDlg::ShowConflict() {
 void CLintrelDlg::ReloadFile() {
     if (!filePad || closing) return;
     KPadFileText text;
-    textBox.StyleAfter([this, &text] { text = filePad->Open(textBoxAdapter, pad, &config); });
+    textBox.StyleAfter([this, &text] { text = filePad->Open(textBoxAdapter, pad, &config, true); });
     if (!text.Usable()) {
         bar->ShowMessage(Decoded(PadFileProblem(text, filePad->RealPath())), false);
         return;
@@ -683,6 +684,9 @@ void CLintrelDlg::ShowHints(bool on) {
 void CLintrelDlg::RestoreVariables() {
     if (!variablesPending) return;
     variablesPending = false;
+    // A pad file's marks the settings did not hold come first: a long file shows before its
+    // lines are evaluated.
+    if (filePad) filePad->WorkOutMarks();
     pad.RestoreVariables();
     textBox.PreviewChanged();      // the preview reads them
     textBox.viewport()->update();  // and the hints they brought
@@ -712,7 +716,8 @@ void CLintrelDlg::Evaluate() {
 }
 
 void CLintrelDlg::Recalculate() {
-    variablesPending = false;  // F5 computes them anyway
+    variablesPending = false;              // F5 computes them anyway
+    if (filePad) filePad->WorkOutMarks();  // but reads the marks
     // Results come and go above the caret's line: the line stays where it shows.
     textBox.KeepCaretRow([this] { textBoxAdapter.RunAsOneStep([this] { pad.Recalculate(); }); });
     textBox.PreviewChanged();
