@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -134,6 +135,51 @@ TEST_F(FilePad, MarksThePadSavedComeBackWithItsText) {
     EXPECT_EQ(other.GetLineKind(4), KLineKind::Result);
     EXPECT_EQ(other.GetLineKind(5), KLineKind::Note);
     EXPECT_EQ(other.GetLineKind(7), KLineKind::Result);
+}
+
+// Absurd or damaged keys in the settings never touch the text: what cannot be read is skipped,
+// and the marks are worked out from the text instead.
+TEST_F(FilePad, DamagedStoredMarksAreSkipped) {
+    const std::string path = folder / "damaged.lintrel";
+    WriteFile(path, "2*3\n6\n");
+    KFilePad file(path);
+    file.Open(box, pad, &config);
+    ASSERT_TRUE(file.Save(box, &config).Ok());
+    const std::string node = "Pads/P" + [&] {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(PadTextHash(file.RealPath())));
+        return std::string(hex);
+    }();
+    struct Row {
+        const char* what;
+        const char* key;
+        const char* value;
+    } rows[] = {
+        {"caret past the end", "Caret", "999999999"},
+        {"caret below 0", "Caret", "-7"},
+        {"lines that are no numbers or name no line", "ResultLines", "x 99999 -1 1"},
+        {"fingerprints that are no hex", "Lines", "zzzzzzzz"},
+        {"a hash that is not this text's", "Text", "not a hash"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        KConfig damaged;
+        StoreFileMarks(damaged, file.RealPath(), PadTextHash(ReadFile(path)), box);
+        damaged.SetString(KString((node + "/" + row.key).c_str()), KString(row.value),
+                          KConfig::kUserLayer);
+        KMemoryTextBox other;
+        KPad otherPad(other, interpreter);
+        KFilePad reopened(path);
+        ASSERT_EQ(reopened.Open(other, otherPad, &damaged).status, KPadFileStatus::Read);
+        EXPECT_EQ(other.text, "2*3\r\n6\r\n");
+        EXPECT_EQ(other.GetLineKind(1), KLineKind::Result);
+        EXPECT_EQ(other.GetLineKind(0), KLineKind::Input);
+        int start = 0, end = 0;
+        other.GetSelection(start, end);
+        EXPECT_GE(end, 0);
+        EXPECT_LE(end, static_cast<int>(other.text.size()));
+    }
 }
 
 // Marks left for later are worked out before a save stores them as the text's marks.
