@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,11 +17,13 @@
 #include <QTimer>
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 #include "PadRun.h"
 #include "pad/qt/KQtLineMark.h"
 #include "pad/qt/KQtTextBox.h"
 #include "pad/qt/app/CLintrelDlg.h"
+#include "pad/qt/editor/KPadEditor.h"
 #include "pad/qt/process/KPadProcess.h"
 #include "support/ReplaceFile.h"
 #include "tests/support/Scoped.h"
@@ -301,6 +304,35 @@ private slots:
         QCOMPARE(last.count(), 1);
         QCOMPARE(process.WindowCount(), 0);
         QVERIFY(!QFile::exists(File("new.lintrel")));  // an untouched new pad makes no file
+    }
+
+    // The File submenu lists the pads opened lately, the latest first; choosing one opens it.
+    void RecentPadsOpenAgain() {
+        WriteAll(File("first.lintrel"), "1\n1\n");
+        WriteAll(File("second & more.lintrel"), "2\n2\n");
+        KPadProcess process(*config);
+        QCOMPARE(process.OpenFiles({File("first.lintrel"), File("second & more.lintrel")}), 2);
+        CLintrelDlg* fresh = process.NewPad();
+        const std::unique_ptr<QMenu> menu(
+            fresh->findChild<KPadEditor*>()->MakeContextMenu(QPoint(0, 0)));
+        QMenu* recent = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions())
+                    if (inner->menu() && inner->text() == "Open &Recent") recent = inner->menu();
+        QVERIFY(recent);
+        const QList<QAction*> entries = recent->actions();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries[0]->text().startsWith("&1 second && more.lintrel ("));
+        QVERIFY(entries[1]->text().startsWith("&2 first.lintrel ("));
+        CLintrelDlg* second =
+            process.WindowOf(QFileInfo(File("second & more.lintrel")).canonicalFilePath());
+        QVERIFY(second && second->SaveAndClose());
+        QTRY_COMPARE(process.WindowCount(), 2);
+        entries[0]->trigger();
+        QCOMPARE(process.WindowCount(), 3);
+        process.CloseAll();
+        QTRY_COMPARE(process.WindowCount(), 0);
     }
 
     // A choice made in one window holds in every window of the process.

@@ -186,7 +186,10 @@ private slots:
         const std::unique_ptr<QMenu> menu(Editor(dlg).MakeContextMenu(QPoint(0, 0)));
         // The commands of the keys shown beside the entries.
         QSet<int> offered;
-        for (const QAction* action : menu->actions()) {
+        QList<QAction*> actions = menu->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i)  // the File submenu's entries too
+            if (actions[i]->menu()) actions += actions[i]->menu()->actions();
+        for (const QAction* action : actions) {
             QKeySequence key = action->shortcut();
             // The editor's own entries write their key into the text.
             if (action->text().contains(u'\t'))
@@ -198,7 +201,7 @@ private slots:
             if (const std::optional<KPadCommand> command = PadCommandFor(press))
                 offered << static_cast<int>(*command);
         }
-        for (int i = 0; i <= static_cast<int>(KPadCommand::Reference); ++i) {
+        for (int i = 0; i <= static_cast<int>(KPadCommand::SavePadAs); ++i) {
             if (static_cast<KPadCommand>(i) == KPadCommand::Swallow) continue;  // no command
             QVERIFY2(offered.contains(i),
                      qPrintable(PadShortcutFor(static_cast<KPadCommand>(i)).toString()));
@@ -217,18 +220,24 @@ private slots:
         QVERIFY(Open(dlg));
         Type(Editor(dlg), "1+2");
         Editor(dlg).selectAll();  // every entry enabled
-        const std::unique_ptr<QMenu> menu(Editor(dlg).MakeContextMenu(QPoint(0, 0)));
-        QMap<QChar, QString> taken;
-        for (const QAction* action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            const QString text = action->text().section(u'\t', 0, 0);
-            const QKeySequence mnemonic = QKeySequence::mnemonic(text);
-            QVERIFY2(!mnemonic.isEmpty(), qPrintable(text + ": no letter"));
-            const QChar letter = QChar(mnemonic[0].key());
-            QVERIFY2(!taken.contains(letter),
-                     qPrintable(text + " and " + taken.value(letter) + ": both " + letter));
-            taken.insert(letter, text);
+        const std::unique_ptr<QMenu> top(Editor(dlg).MakeContextMenu(QPoint(0, 0)));
+        // In the menu and in each of its submenus.
+        QList<QMenu*> menus{top.get()};
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            QMap<QChar, QString> taken;
+            for (const QAction* action : menus[m]->actions()) {
+                if (action->isSeparator()) continue;
+                if (action->menu()) menus << action->menu();
+                const QString text = action->text().section(u'\t', 0, 0);
+                const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+                QVERIFY2(!mnemonic.isEmpty(), qPrintable(text + ": no letter"));
+                const QChar letter = QChar(mnemonic[0].key());
+                QVERIFY2(!taken.contains(letter),
+                         qPrintable(text + " and " + taken.value(letter) + ": both " + letter));
+                taken.insert(letter, text);
+            }
         }
+        QVERIFY(menus.size() >= 3);  // File, and Open Recent in it
     }
 
     // Where popups are windows of their own (X11; here offscreen), another window taking the

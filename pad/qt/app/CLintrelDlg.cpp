@@ -93,15 +93,15 @@ CLintrelDlg::CLintrelDlg(KConfig& config, bool file, const QString& path)
         for (const std::string& path : RecentPadFiles(this->config)) {
             const QString file = Decoded(path);
             if (!QFileInfo::exists(file)) continue;
-            // "&1 budget.lintrel (/home/ada/money)": the first nine with a digit.
-            const QString digit = ++shown <= 9 ? QStringLiteral("&%1 ").arg(shown) : QString();
+            // "&1 budget.lintrel (/home/ada/money)": nine at most, each with its digit.
+            const QString digit = QStringLiteral("&%1 ").arg(++shown);
             QAction* action = recent->addAction(
                 digit + QFileInfo(file).fileName().replace(u'&', QStringLiteral("&&")) +
                 QStringLiteral(" (%1)").arg(
                     QFileInfo(file).path().replace(u'&', QStringLiteral("&&"))));
             connect(action, &QAction::triggered, this,
                     [this, file] { emit OpenPadsRequested({file}); });
-            if (shown == 10) break;
+            if (shown == 9) break;
         }
         recent->setEnabled(shown > 0);
     });
