@@ -1,11 +1,8 @@
 #include "CLintrelApp.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -61,17 +58,11 @@ QString SettingsFile() {
 // the first one's text, so none is opened. Said on standard error and, where a user can see a
 // window, in a small message window too.
 void TellPadHeld(const KSingleInstance& instance, const QString& settingsFile) {
-    const QString text =
-        QStringLiteral(
-            "A pad of Lintrel (process %1) is open on %2 but does not answer, so no "
-            "second pad was opened on it. Bring that pad to the front, or end it.")
+    TellUser(
+        QStringLiteral("A pad of Lintrel (process %1) is open on %2 but does not answer, so no "
+                       "second pad was opened on it. Bring that pad to the front, or end it.")
             .arg(instance.HolderPid())
-            .arg(settingsFile);
-    std::fprintf(stderr, "lintrel: %s\n", text.toLocal8Bit().constData());
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") || isatty(STDERR_FILENO))
-        return;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lintrel II"), text, QMessageBox::Close);
-    box.exec();
+            .arg(settingsFile));
 }
 
 // While Qt opens its platform: its messages are held back, and a fatal one (no display, no

@@ -11,17 +11,6 @@
 
 namespace {
 
-struct KMarkKey {
-    KLineKind kind;
-    const char* name;
-};
-
-constexpr KMarkKey kMarkKeys[] = {
-    {KLineKind::Result, "ResultLines"},
-    {KLineKind::Error, "ErrorLines"},
-    {KLineKind::Note, "NoteLines"},
-};
-
 std::string Hex(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, value);
@@ -45,10 +34,10 @@ uint32_t Fingerprint(std::string_view line) {
     return static_cast<uint32_t>(PadTextHash(line));
 }
 
-std::vector<uint32_t> Fingerprints(KTextBox& box) {
-    std::vector<uint32_t> prints(static_cast<size_t>(box.LineCount()));
+std::vector<uint32_t> Fingerprints(const std::vector<std::string>& lines) {
+    std::vector<uint32_t> prints(lines.size());
     for (size_t i = 0; i < prints.size(); ++i)
-        prints[i] = Fingerprint(ReadWholeLine(box, static_cast<int>(i)));
+        prints[i] = Fingerprint(lines[i]);
     return prints;
 }
 
@@ -87,8 +76,8 @@ std::string RecentKey(int i) {
 
 }  // namespace
 
-void StoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textHash,
-                    KTextBox& box) {
+void StoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textHash, KTextBox& box,
+                    const std::vector<std::string>& lines) {
     if (!Storable(realPath)) return;
     const std::string node = NodeOf(realPath);
     config.SetString(Key(node, "Path"), KString(realPath.c_str()), KConfig::kUserLayer);
@@ -96,63 +85,45 @@ void StoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textH
     int start = 0, caret = 0;
     box.GetSelection(start, caret);
     config.SetInt(Key(node, "Caret"), caret, KConfig::kUserLayer);
-    const std::vector<KLineKind> kinds = box.LineKinds();
-    if (box.LineCount() <= kFingerprintLines) {
-        config.SetString(Key(node, "Lines"), KString(FormatFingerprints(Fingerprints(box)).c_str()),
+    if (lines.size() <= static_cast<size_t>(kFingerprintLines)) {
+        config.SetString(Key(node, "Lines"),
+                         KString(FormatFingerprints(Fingerprints(lines)).c_str()),
                          KConfig::kUserLayer);
     } else {
         config.Remove(Key(node, "Lines"), KConfig::kUserLayer);
     }
-    for (const KMarkKey& key : kMarkKeys) {
-        std::vector<int> lines;
-        for (size_t i = 0; i < kinds.size(); ++i)
-            if (kinds[i] == key.kind) lines.push_back(static_cast<int>(i));
-        if (lines.empty()) {
-            config.Remove(Key(node, key.name), KConfig::kUserLayer);
-        } else {
-            config.SetString(Key(node, key.name), KString(FormatLineList(lines).c_str()),
-                             KConfig::kUserLayer);
-        }
-    }
+    SaveLineMarksAt(box, config, node);
 }
 
 bool RestoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textHash,
-                      KTextBox& box) {
+                      KTextBox& box, const std::vector<std::string>& lines) {
     if (!Storable(realPath)) return false;
     const std::string node = NodeOf(realPath);
     if (std::string(config.GetString(Key(node, "Path"), "", KConfig::kUserLayer).CStr()) !=
         realPath)
         return false;
-    const int count = box.LineCount();
     const bool same =
         std::string(config.GetString(Key(node, "Text"), "", KConfig::kUserLayer).CStr()) ==
         Hex(textHash);
-    // Where each line stored stands now (the same index, for the same text).
-    std::vector<int> placeOf;
-    if (!same) {
-        const std::vector<uint32_t> before =
-            ParseFingerprints(config.GetString(Key(node, "Lines"), "", KConfig::kUserLayer).CStr());
-        if (before.empty() || count > kFingerprintLines) return false;
-        const std::vector<int> match = MatchLines(before, Fingerprints(box));
-        placeOf.assign(before.size(), -1);
-        for (size_t now = 0; now < match.size(); ++now)
-            if (match[now] >= 0) placeOf[static_cast<size_t>(match[now])] = static_cast<int>(now);
-    }
-    for (const KMarkKey& key : kMarkKeys) {
-        const KString list = config.GetString(Key(node, key.name), "", KConfig::kUserLayer);
-        for (int line : ParseLineList(list.CStr())) {
-            if (!same)
-                line = line < static_cast<int>(placeOf.size()) ? placeOf[static_cast<size_t>(line)]
-                                                               : -1;
-            if (line >= 0 && line < count) box.SetLineKind(line, key.kind);
-        }
-    }
     if (same) {
+        RestoreLineMarksAt(box, config, node, KConfig::kUserLayer);
         const int caret = config.GetInt(Key(node, "Caret"), 0, KConfig::kUserLayer);
         box.SetSelection(caret, caret);
         box.ScrollCaret();
+        return true;
     }
-    return same;
+    // Where each line stored stands now.
+    const std::vector<uint32_t> before =
+        ParseFingerprints(config.GetString(Key(node, "Lines"), "", KConfig::kUserLayer).CStr());
+    if (before.empty() || lines.size() > static_cast<size_t>(kFingerprintLines)) return false;
+    const std::vector<int> match = MatchLines(before, Fingerprints(lines));
+    std::vector<int> placeOf(before.size(), -1);
+    for (size_t now = 0; now < match.size(); ++now)
+        if (match[now] >= 0) placeOf[static_cast<size_t>(match[now])] = static_cast<int>(now);
+    RestoreLineMarksAt(box, config, node, KConfig::kUserLayer, [&placeOf](int line) {
+        return line < static_cast<int>(placeOf.size()) ? placeOf[static_cast<size_t>(line)] : -1;
+    });
+    return false;
 }
 
 std::vector<int> MatchLines(const std::vector<uint32_t>& before, const std::vector<uint32_t>& now) {

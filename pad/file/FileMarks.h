@@ -27,14 +27,15 @@ inline constexpr int kRememberedPads = 30;
 inline constexpr int kFingerprintLines = 4000;
 
 // Stores the box's marks and caret for the file at realPath, whose bytes have the hash
-// textHash.
-void StoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textHash, KTextBox& box);
+// textHash; lines are the box's lines, for their fingerprints.
+void StoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textHash, KTextBox& box,
+                    const std::vector<std::string>& lines);
 // Marks the box's lines as stored for realPath. True when the marks stored are those of this
 // very text (textHash), and then the caret stands where it stood; false when they are not, or none
 // are stored: then the lines matched to those of the text stored are marked as they were, and the
 // others are left for KPad::MarkOutcomes.
 bool RestoreFileMarks(KConfig& config, const std::string& realPath, uint64_t textHash,
-                      KTextBox& box);
+                      KTextBox& box, const std::vector<std::string>& lines);
 // The files opened lately, the latest first (those still to be found or not).
 std::vector<std::string> RecentPadFiles(KConfig& config);
 // For each line of now, the index of the line of before it is matched to, or -1: the lines of

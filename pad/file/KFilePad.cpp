@@ -67,7 +67,7 @@ KPadFileText KFilePad::Open(KTextBox& box, KPad& pad, KConfig* config, bool late
     box.ScrollCaret();
     marksPending = nullptr;
     if (text.status == KPadFileStatus::Read &&
-        !(config && RestoreFileMarks(*config, realPath, text.hash, box)))
+        !(config && RestoreFileMarks(*config, realPath, text.hash, box, lines)))
         marksPending = &pad;
     if (!laterMarks) WorkOutMarks();
     return text;
@@ -156,7 +156,7 @@ KSaveOutcome KFilePad::Save(KTextBox& box, KConfig* config, bool overwriteChange
     }
     if (config) {
         WorkOutMarks();  // never stored as the marks of a text before they are known
-        StoreFileMarks(*config, realPath, hash, box);
+        StoreFileMarks(*config, realPath, hash, box, lines);
         NoteRecentPadFile(*config, realPath);
     }
     return outcome;

@@ -11,15 +11,19 @@ namespace {
 
 struct KMarkKey {
     KLineKind kind;
-    const char* path;
+    const char* name;
 };
 
 // One key per kind of mark; input lines have none.
 constexpr KMarkKey kMarkKeys[] = {
-    {KLineKind::Result, "Text/ResultLines"},
-    {KLineKind::Error, "Text/ErrorLines"},
-    {KLineKind::Note, "Text/NoteLines"},
+    {KLineKind::Result, "ResultLines"},
+    {KLineKind::Error, "ErrorLines"},
+    {KLineKind::Note, "NoteLines"},
 };
+
+KString KeyOf(const std::string& folder, const KMarkKey& key) {
+    return KString((folder + "/" + key.name).c_str());
+}
 
 }  // namespace
 
@@ -55,10 +59,10 @@ std::vector<int> ParseLineList(const char* text) {
     return lines;
 }
 
-void SaveLineMarks(KTextBox& textBox, KConfig& config) {
+void SaveLineMarksAt(KTextBox& textBox, KConfig& config, const std::string& folder) {
     const std::vector<KLineKind> kinds = textBox.LineKinds();
     for (const KMarkKey& key : kMarkKeys) {
-        const KString path(key.path);
+        const KString path = KeyOf(folder, key);
         std::vector<int> lines;
         for (size_t i = 0; i < kinds.size(); ++i)
             if (kinds[i] == key.kind) lines.push_back(static_cast<int>(i));
@@ -74,11 +78,22 @@ void SaveLineMarks(KTextBox& textBox, KConfig& config) {
     }
 }
 
-void RestoreLineMarks(KTextBox& textBox, KConfig& config) {
+void RestoreLineMarksAt(KTextBox& textBox, KConfig& config, const std::string& folder, int layer,
+                        const std::function<int(int)>& place) {
     const int count = textBox.LineCount();
     for (const KMarkKey& key : kMarkKeys) {
-        const KString list = config.GetString(key.path, "", KConfig::kAnyLayer);
-        for (int line : ParseLineList(list.CStr()))
-            if (line < count) textBox.SetLineKind(line, key.kind);
+        const KString list = config.GetString(KeyOf(folder, key), "", layer);
+        for (int line : ParseLineList(list.CStr())) {
+            if (place) line = place(line);
+            if (line >= 0 && line < count) textBox.SetLineKind(line, key.kind);
+        }
     }
+}
+
+void SaveLineMarks(KTextBox& textBox, KConfig& config) {
+    SaveLineMarksAt(textBox, config, "Text");
+}
+
+void RestoreLineMarks(KTextBox& textBox, KConfig& config) {
+    RestoreLineMarksAt(textBox, config, "Text", KConfig::kAnyLayer);
 }

@@ -7,6 +7,7 @@
 // input and never touches the text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ class KConfig;
 void SaveLineMarks(KTextBox& textBox, KConfig& config);
 // Marks the box's lines from the keys; call after the text is restored.
 void RestoreLineMarks(KTextBox& textBox, KConfig& config);
+
+// The same keys under another folder of the store than "Text" (a pad file's, for one). Restoring
+// reads layer, and each index stored goes through place when one is given: the line it names
+// now, or -1 for none.
+void SaveLineMarksAt(KTextBox& textBox, KConfig& config, const std::string& folder);
+void RestoreLineMarksAt(KTextBox& textBox, KConfig& config, const std::string& folder, int layer,
+                        const std::function<int(int)>& place = {});
 
 // The list format of the keys: indexes to text, and text back to the indexes it holds. An
 // entry is the bytes between blanks; one that is not all digits, or exceeds an int, is skipped.

@@ -472,15 +472,13 @@ TEST_F(PadFiles, TheWindowsMarksAreReadNeverWritten) {
     KString locations[KConfig::kLayerCount];
     WindowLocations(locations);
     {
+        const std::vector<std::string> lines{"price = 4", "price*3", "11", "7*6"};
         KMemoryTextBox box;
-        box.SetLines(4, [&](int i) -> std::string_view {
-            static const char* const kLines[] = {"price = 4", "price*3", "11", "7*6"};
-            return kLines[i];
-        });
+        box.SetLines(4, [&](int i) -> std::string_view { return lines[static_cast<size_t>(i)]; });
         box.SetLineKind(2, KLineKind::Result);
         box.SetLineKind(3, KLineKind::Note);
         KConfig config(locations);
-        StoreFileMarks(config, RealFilePath(saved.c_str()), PadTextHash(text), box);
+        StoreFileMarks(config, RealFilePath(saved.c_str()), PadTextHash(text), box, lines);
     }  // written now
     const std::string settings = locations[KConfig::kUserLayer].CStr();
     const std::string settingsText = ReadFile(settings);

@@ -165,7 +165,8 @@ TEST_F(FilePad, DamagedStoredMarksAreSkipped) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         KConfig damaged;
-        StoreFileMarks(damaged, file.RealPath(), PadTextHash(ReadFile(path)), box);
+        StoreFileMarks(damaged, file.RealPath(), PadTextHash(ReadFile(path)), box,
+                       {"2*3", "6", ""});
         damaged.SetString(KString((node + "/" + row.key).c_str()), KString(row.value),
                           KConfig::kUserLayer);
         KMemoryTextBox other;

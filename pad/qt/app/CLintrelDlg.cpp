@@ -235,8 +235,7 @@ bool CLintrelDlg::SavePadAs(const QString& path) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         target = dialog.selectedFiles().constFirst();
     }
-    const QString real =
-        Decoded(RealFilePath(Encoded(QFileInfo(target).absoluteFilePath()).c_str()));
+    const QString real = RealPathOf(target);
     if (real != FilePath() && pathTaken && pathTaken(real)) {
         bar->ShowMessage(tr("%1 is open in another pad window: save this pad under another name, "
                             "or close that window first.")
@@ -358,6 +357,10 @@ void CLintrelDlg::KeepTextWithoutUser() {
         say("the pad's text could not be kept: " + outcome.location + ": " +
             PadSaveErrorText(outcome.error));
     }
+}
+
+QString RealPathOf(const QString& path) {
+    return Decoded(RealFilePath(Encoded(path).c_str()));
 }
 
 QString CopyPathBeside(const QString& path) {

@@ -198,6 +198,9 @@ KFailedSaveChoice AskAboutFailedSave(QWidget* parent, const KSaveOutcome& outcom
 enum class KUnsavedChoice { Save, Discard, Cancel };
 KUnsavedChoice AskAboutUnsaved(QWidget* parent);
 
+// RealFilePath (support/Paths.h) of a path as Qt holds it: absolute, every link resolved.
+QString RealPathOf(const QString& path);
+
 // The first free name beside the file at path: "budget (copy).lintrel", "budget (copy
 // 2).lintrel"...
 QString CopyPathBeside(const QString& path);

@@ -3,14 +3,12 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
 
 #include "pad/qt/app/CLintrelDlg.h"
 #include "pad/qt/process/KSingleInstance.h"
-#include "support/Paths.h"
 
 struct KPadProcess::KPadEntry {
     CLintrelDlg* window;  // owned: deleted once closed
@@ -19,7 +17,8 @@ struct KPadProcess::KPadEntry {
 
 void TellUser(const QString& text) {
     std::fprintf(stderr, "lintrel: %s\n", text.toLocal8Bit().constData());
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || isatty(STDERR_FILENO))
+        return;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Lintrel II"), text, QMessageBox::Close);
     box.exec();
 }
@@ -90,9 +89,7 @@ CLintrelDlg* KPadProcess::NewPad() {
 int KPadProcess::OpenFiles(const QStringList& paths) {
     int shown = 0;
     for (const QString& given : paths) {
-        const QString real = QFile::decodeName(
-            RealFilePath(QFile::encodeName(QFileInfo(given).absoluteFilePath()).constData())
-                .c_str());
+        const QString real = RealPathOf(given);
         if (CLintrelDlg* open = WindowOf(real)) {
             open->RaisePad();
             ++shown;

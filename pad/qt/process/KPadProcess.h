@@ -64,5 +64,6 @@ private:
     CLintrelDlg* settingsPad = nullptr;
 };
 
-// Tells the user text: on standard error, and in a message window where a desktop shows one.
+// Tells the user text: on standard error, and in a message window too where a user sees no
+// terminal but a desktop (started from a file manager or a launcher).
 void TellUser(const QString& text);
