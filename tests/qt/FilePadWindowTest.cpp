@@ -144,6 +144,25 @@ private slots:
         QVERIFY(dlg.SaveAndClose());
     }
 
+    // Undo and redo across saves: the file holds what the window shows each time.
+    void UndoAndRedoReachTheFile() {
+        const QString path = File("undo.lintrel");
+        WriteAll(path, "1+1\n2\n");
+        CLintrelDlg dlg(*config, path);
+        QVERIFY(Open(dlg));
+        auto shown = [&] { return Editor(dlg).toPlainText().toUtf8(); };
+        TypeLine(dlg, "2*3");
+        QVERIFY(dlg.SavePad());
+        QCOMPARE(ReadAll(path), shown());
+        for (const auto key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
+            QTest::keyClick(&Editor(dlg), key, Qt::ControlModifier);
+            QVERIFY(dlg.SavePad());
+            QCOMPARE(ReadAll(path), shown());
+        }
+        QCOMPARE(shown(), QByteArray("1+1\n2\n2*3"));  // the Enter undone, the typing not
+        QVERIFY(dlg.SaveAndClose());
+    }
+
     // A pad the window saved opens again with its results, errors and notes, even where the
     // text alone would read otherwise (a typed 4 under 2+2's result, a note that evaluates).
     void ThePadsOwnMarksComeBack() {
