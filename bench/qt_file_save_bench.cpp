@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -30,6 +31,10 @@ struct KFileWindow {
         dlg->OnInitDialog();
         dlg->show();
         QCoreApplication::processEvents();
+        // A key, as a user's first: the marks and variables are worked out before it, so
+        // that the saves measured are saves only.
+        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Editor(), &shift);
     }
     ~KFileWindow() { dlg->SaveAndClose(false); }
     QPlainTextEdit& Editor() { return *dlg->findChild<QPlainTextEdit*>(); }

@@ -143,7 +143,10 @@ KSaveOutcome KFilePad::Save(KTextBox& box, KConfig* config, bool overwriteChange
     }
     const bool same = known && hash == savedHash && stamp.exists && FileStampOf(realPath) == stamp;
     if (!same) {
-        RemoveStaleReplacements(realPath.c_str());
+        // What a writer killed in its work left beside the file: looked for once, not at every
+        // save (a folder of documents may hold thousands of files).
+        if (!swept) RemoveStaleReplacements(realPath.c_str());
+        swept = true;
         int error = 0;
         if (!ReplaceFileContents(realPath.c_str(), bytes.data(), bytes.size(), &error,
                                  NewPadFileMode())) {
@@ -165,5 +168,6 @@ KSaveOutcome KFilePad::Save(KTextBox& box, KConfig* config, bool overwriteChange
 void KFilePad::MoveTo(const std::string& path) {
     realPath = RealFilePath(path.c_str());
     known = false;
+    swept = false;
     stamp = {};
 }

@@ -73,6 +73,7 @@ private:
     KFileStamp stamp;                // of the file as read or saved last
     uint64_t savedHash = 0;          // of its bytes then
     bool known = false;              // stamp and savedHash describe the file at realPath
+    bool swept = false;              // the stale temporaries beside the file were looked for
     bool tracking = false;           // Open filled the box: its edits since tell what to read again
     KPad* marksPending = nullptr;    // the pad whose marks Open left for WorkOutMarks
     std::vector<std::string> lines;  // the box's lines, as last read
